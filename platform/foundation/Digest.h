@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+enum class HexCase { Lower, Upper };
+
+std::string md5Hex(std::string_view bytes, HexCase hexCase = HexCase::Lower);
+// A new random UUID, upper case like the original platform's.
+std::string makeUUID();
+
+} // namespace foundation

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+
+bool isMainThread();
+
+// The main thread's run loop: it runs the main queue's blocks, fires timers and delayed
+// calls by its clock, and ends each turn by releasing what was kept alive for the turn and
+// running the end-of-turn blocks. One per process; the thread that first calls main() is
+// the main thread.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // The clock that "now", timers and delays read; a SystemClock until replaced. Replacing
+    // it keeps scheduled timers at their absolute due dates.
+    void setClock(std::shared_ptr<Clock> clock);
+    const Clock& clock() const;
+    Date now() const { return clock().now(); }
+
+    // Runs the block on the main thread on a later turn. Safe from any thread.
+    void perform(std::function<void()> block);
+    // Runs the block on the main thread once `delay` seconds of the clock have passed.
+    void performAfter(double delay, std::function<void()> block);
+    // Runs the block once at the end of the current turn (called outside a turn: at the end
+    // of the next one). Main thread only.
+    void performAtEndOfTurn(std::function<void()> block);
+
+    // Keeps the object alive until the current turn ends: the stand-in for autorelease, for
+    // objects whose last owner lets go of them inside their own callback.
+    void keepAliveUntilEndOfTurn(std::shared_ptr<void> object);
+
+    // Runs until stop() is called.
+    void run();
+    void stop();
+    // Runs turns until the predicate holds (true) or `timeout` seconds of real time have
+    // passed (false). The clock is not advanced: with a ManualClock only work that is due
+    // runs. For tests waiting on replies from other threads.
+    bool runUntil(const std::function<bool()>& predicate, double timeout);
+    // Runs everything that is due now, including work that this work makes due, then
+    // ends the turn. Returns whether anything ran.
+    bool runPending();
+
+    class Impl;
+
+private:
+    RunLoop();
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace foundation

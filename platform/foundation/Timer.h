@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+
+// A timer on the main run loop. Like the original, the run loop holds a scheduled timer
+// until it is invalidated (or, for a one-shot timer, has fired); the timer holds its block.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Block = std::function<void(Timer&)>;
+
+    // Main thread only.
+    static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block);
+
+    void invalidate();
+    bool isValid() const { return _valid; }
+    // Runs the block now without changing the schedule (a one-shot timer is then invalid).
+    void fire();
+
+    Date fireDate() const { return _fireDate; }
+    // Moves the next firing; the schedule of a repeating timer continues from there.
+    void setFireDate(Date date);
+    double timeInterval() const { return _interval; }
+    bool repeats() const { return _repeats; }
+
+    // Called by the run loop.
+    void runDue();
+
+private:
+    Timer(double interval, bool repeats, Block block);
+
+    double _interval;
+    bool _repeats;
+    Block _block;
+    Date _fireDate;
+    bool _valid = true;
+    uint64_t _generation = 0;
+};
+
+} // namespace foundation

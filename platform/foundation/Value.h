@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace foundation {
+
+using Data = std::vector<uint8_t>;
+
+class Value;
+
+// A dictionary that keeps its keys in insertion order (property lists and JSON replies
+// are written and read back in the same order). Setting an existing key keeps its place.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    Dictionary();
+    Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary&);
+    Dictionary(Dictionary&&) noexcept;
+    Dictionary& operator=(const Dictionary&);
+    Dictionary& operator=(Dictionary&&) noexcept;
+    ~Dictionary();
+
+    size_t size() const;
+    bool empty() const;
+    bool contains(std::string_view key) const;
+    // The value for the key, or nullptr.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    void set(std::string key, Value value);
+    bool remove(std::string_view key);
+
+    const std::vector<Entry>& entries() const;
+    std::vector<std::string> keys() const;
+
+    bool operator==(const Dictionary& other) const;
+
+private:
+    std::vector<Entry> _entries;
+};
+
+using Array = std::vector<Value>;
+
+// A property-list or JSON value: null, Boolean, integer, real, string, data, date, array or
+// dictionary. The readings (boolValue, integerValue…) follow the original platform's rules
+// for numbers and strings so that replies read the same.
+class Value {
+public:
+    enum class Type { Null, Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool value) : _storage(value) {}
+    Value(int value) : _storage(int64_t(value)) {}
+    Value(int64_t value) : _storage(value) {}
+    Value(uint32_t value) : _storage(int64_t(value)) {}
+    Value(double value) : _storage(value) {}
+    Value(const char* value) : _storage(std::string(value)) {}
+    Value(std::string value) : _storage(std::move(value)) {}
+    Value(std::string_view value) : _storage(std::string(value)) {}
+    Value(Data value) : _storage(std::move(value)) {}
+    Value(Date value) : _storage(value) {}
+    Value(Array value);
+    Value(Dictionary value);
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isBoolean() const { return type() == Type::Boolean; }
+    bool isInteger() const { return type() == Type::Integer; }
+    bool isReal() const { return type() == Type::Real; }
+    // Boolean, integer or real.
+    bool isNumber() const;
+    bool isString() const { return type() == Type::String; }
+    bool isData() const { return type() == Type::Data; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+
+    // Truth: a number is true when non-zero; a string when its first significant
+    // character (after whitespace and an optional sign or leading zeros) is Y, y, T, t or
+    // 1-9. Everything else is false.
+    bool boolValue() const;
+    // Numbers truncate; strings read leading whitespace, a sign and digits, saturating at
+    // the type's limits; anything else is 0.
+    int64_t integerValue() const;
+    int intValue() const;
+    uint64_t unsignedIntegerValue() const;
+    double doubleValue() const;
+    float floatValue() const;
+
+    // The string, or nullptr when this is not a string.
+    const std::string* string() const;
+    // The string itself, a number written out, or "" for other types.
+    std::string stringValue() const;
+    const Data* data() const;
+    const Date* date() const;
+    // Empty containers when this is not one.
+    const Array& array() const;
+    const Dictionary& dictionary() const;
+    Array* mutableArray();
+    Dictionary* mutableDictionary();
+
+    // Member and element access that never fails: a missing key, a bad index or a wrong
+    // type gives the null value.
+    const Value& operator[](std::string_view key) const;
+    const Value& operator[](size_t index) const;
+
+    // A readable rendering for logs and test messages.
+    std::string description() const;
+
+    bool operator==(const Value& other) const;
+
+    static const Value& null();
+
+private:
+    using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Data, Date,
+        std::shared_ptr<Array>, std::shared_ptr<Dictionary>>;
+    // Containers are shared between copies and copied on the first write.
+    Storage _storage;
+};
+
+} // namespace foundation
