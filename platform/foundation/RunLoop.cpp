@@ -25,6 +25,9 @@ std::atomic<std::thread::id> mainThreadId;
 // The longest single wait for work; long waits are split so that a huge due date never
 // overflows the wait's duration.
 constexpr double longestWait = 3600;
+// How often runUntil() looks at its predicate while nothing happens on the loop, for
+// predicates on state that other threads change without posting to the loop.
+constexpr double predicatePollInterval = 0.01;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -369,7 +372,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeout)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        _impl->waitForWork(deadline, false);
+        _impl->waitForWork(std::min(deadline, steadyAfter(predicatePollInterval)), false);
     }
 }
 

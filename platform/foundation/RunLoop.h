@@ -46,7 +46,8 @@ public:
     void stop();
     // Runs turns until the predicate holds (true) or `timeout` seconds of real time have
     // passed (false). The clock is not advanced: with a ManualClock only work that is due
-    // runs. For tests waiting on replies from other threads.
+    // runs. For tests waiting on replies from other threads; the predicate is also checked
+    // every few milliseconds while the loop is idle.
     bool runUntil(const std::function<bool()>& predicate, double timeout);
     // Runs everything that is due now, including work that this work makes due, then
     // ends the turn. Returns whether anything ran.
