@@ -110,8 +110,8 @@ public:
     }
 
     // As on the original's concurrent queues, sync runs the block on the calling thread:
-    // nothing can run before it in a concurrent queue, and a pool thread that calls it
-    // cannot starve the pool.
+    // a concurrent queue has no order to wait for, and a pool thread that calls it cannot
+    // starve the pool.
     void sync(std::function<void()> block) override { callGuarded(block, "a global queue block"); }
 
     void after(double seconds, std::function<void()> block) override

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -92,6 +93,9 @@ public:
     uint64_t schedule(Date due, Entry entry)
     {
         std::lock_guard lock(_mutex);
+        // A date that is not a number would break the order of the schedule.
+        if (std::isnan(due.timeIntervalSince1970()))
+            due = _clock->now();
         uint64_t number = _nextEntry++;
         _schedule.emplace(Key(due, number), std::move(entry));
         wakeLocked();

@@ -77,7 +77,7 @@ void Timer::schedule(Date anchor, uint64_t periods)
 {
     _anchor = anchor;
     _periods = periods;
-    _fireDate = _anchor.addingTimeInterval(double(_periods) * _interval);
+    _fireDate = _periods == 0 ? _anchor : _anchor.addingTimeInterval(double(_periods) * _interval);
     _entry = RunLoop::main().schedule(_fireDate, shared_from_this());
 }
 

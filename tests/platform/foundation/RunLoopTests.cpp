@@ -78,6 +78,9 @@ TEST_F(RunLoopSchedule, FiresTimersAndDelayedCallsInTimeOrderEachAtItsOwnTime)
         { "a delay in the past is due at once; time does not run backwards",
             { { "next", Kind::PerformAfter, 0.1 }, { "past", Kind::PerformAfter, -1 } },
             1, { { "past", 0 }, { "next", 0.1 } } },
+        { "a delay that is not a number is due at once",
+            { { "next", Kind::MainQueueAfter, 0.1 }, { "nan", Kind::PerformAfter, std::nan("") } },
+            1, { { "nan", 0 }, { "next", 0.1 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,8 +31,10 @@ TEST_F(Timers, RepeatingTimerFiresOncePerPeriodInsideTheWindow)
         double window;
         int expected;
     };
-    // Many short periods must not drift past the end of the window.
-    const Case cases[] = { { 0.5, 2.0, 4 }, { 0.1, 1.0, 10 }, { 0.3, 1.0, 3 }, { 1.0, 0.99, 0 }, { 0.01, 100, 10000 } };
+    // Many short periods must not drift past the end of the window; a repeating timer
+    // without an interval gets the shortest one, 0.1 ms, rather than firing for ever.
+    const Case cases[] = { { 0.5, 2.0, 4 }, { 0.1, 1.0, 10 }, { 0.3, 1.0, 3 }, { 1.0, 0.99, 0 }, { 0.01, 100, 10000 },
+        { 0, 0.00105, 10 }, { -1, 0.00105, 10 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "every " << c.interval << " s for " << c.window << " s");
         int fired = 0;
