@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
