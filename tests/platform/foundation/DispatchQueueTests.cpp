@@ -124,3 +124,14 @@ TEST_F(DispatchQueues, SerialQueueOutlivesAnExceptionInOneOfItsBlocks)
     EXPECT_TRUE(capture.contains("parse failed"));
     EXPECT_TRUE(capture.contains("faulty"));
 }
+
+// Dropping a queue does not wait for it: its last block may itself be waiting for the
+// main thread that drops the queue.
+TEST_F(DispatchQueues, DroppedSerialQueueStillRunsWhatWasQueued)
+{
+    bool ran = false;
+    auto queue = DispatchQueue::serial("dropped");
+    queue->async([&] { DispatchQueue::main().sync([&] { ran = true; }); });
+    queue.reset();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran; }, 10));
+}
