@@ -28,7 +28,7 @@ bool isSecretField(const std::string& key)
 
 std::string hidden(const std::string& value)
 {
-    return "<hidden, " + std::to_string(value.size()) + " characters>";
+    return "<hidden, length " + std::to_string(value.size()) + ">";
 }
 
 // What the request log adds to the request line, filled by the handler that answers it.
@@ -237,6 +237,8 @@ std::unique_ptr<DemoSite> DemoSite::start(const DemoSiteOptions& options, std::o
         return nullptr;
     }
     server->address = std::string("http://") + host + ":" + std::to_string(server->port);
+    // Also the first line of every run in the log file, which keeps the earlier runs.
+    server->log->write("kestrava-demo-site listening on " + server->address);
 
     Server* running = server.get();
     server->thread = std::thread([running] {

@@ -31,7 +31,8 @@ public:
     static constexpr const char* eventsPath = "/service/product/events/add";
 
     // Loads the data, opens the log and starts listening; null, with `error` set, when
-    // any of these fails. Log lines go to `console` as well.
+    // any of these fails. Log lines go to `console` as well, the first one being
+    // "kestrava-demo-site listening on http://127.0.0.1:PORT".
     static std::unique_ptr<DemoSite> start(const DemoSiteOptions& options, std::ostream& console,
         std::string& error);
     ~DemoSite();

@@ -16,6 +16,12 @@ namespace demosite {
 // The sample posts of the demo site, read once from "posts.json" of the data folder, with
 // their dates made relative to the start of the site. Immutable after loading, so the
 // server's threads share it freely.
+//
+// posts.json holds "categories" ({"cat_id", "slug", "name"}), "authors" ({"author_id",
+// "name"}) and "posts", each post with "post_id", "title", "day" (days before the start
+// day), "time" ("HH:MM:SS" of that day), "author" (an author_id), "categories" (slugs)
+// and optionally "sticky", "comments", "excerpt", "description", "content" (HTML) and
+// "image" (a picture name: images/NAME.png with its -640x440 and -150x150 sizes).
 class PostCatalog {
 public:
     // Where the pictures of the posts are served, below the site's address.

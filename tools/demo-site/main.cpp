@@ -67,7 +67,6 @@ int main(int argc, char** argv)
         std::cerr << "kestrava-demo-site: " << error << "\n";
         return EXIT_FAILURE;
     }
-    std::cout << "kestrava-demo-site listening on " << site->address() << std::endl;
     std::cout << "serving " << site->catalog().size() << " posts from " << options.dataFolder.string() << "\n";
     for (const std::string& warning : site->catalog().warnings())
         std::cout << "warning: " << warning << "\n";

@@ -185,16 +185,18 @@ TEST_F(DemoSiteTest, LogsOneLinePerRequestWithoutSecrets)
     httplib::Client(DemoSite::host, site->port()).Get("/nowhere");
 
     std::vector<std::string> lines = stopAndReadLog();
-    ASSERT_EQ(lines.size(), 5u) << logFileText();
+    ASSERT_EQ(lines.size(), 6u) << logFileText();
+    EXPECT_EQ(lines[0], "kestrava-demo-site listening on " + site->address());
+    lines.erase(lines.begin());
     EXPECT_NE(lines[0].find("POST /wp-content/plugins/sarvento-mobile-app-plugin/posts.php 200 "
                             "{limit=15, nocache=N1, app_version=1.0, platform=iphone} -> 7 of 7 posts from offset 0"),
         std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("POST /service/notifications/devices/subscribe 200 {device[token]=<hidden, 17 characters>, "
-                            "device[guid]=9f2c0a, device[name]=Two\\x0alines, api_key=<hidden, 10 characters>} "
+    EXPECT_NE(lines[1].find("POST /service/notifications/devices/subscribe 200 {device[token]=<hidden, length 17>, "
+                            "device[guid]=9f2c0a, device[name]=Two\\x0alines, api_key=<hidden, length 10>} "
                             "-> subscribed device 9f2c0a with a push token"),
         std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("-> event app_close numberValue=3.25"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("POST /service/products/<hidden, 10 characters>/banner 200 "
+    EXPECT_NE(lines[3].find("POST /service/products/<hidden, length 10>/banner 200 "
                             "{device_guid=9f2c0a, position=iphone_main} -> no banner for position iphone_main"),
         std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("GET /nowhere 404"), std::string::npos) << lines[4];
