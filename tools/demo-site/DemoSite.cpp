@@ -128,7 +128,10 @@ void DemoSite::Server::addRoutes()
         t_note = RequestNote();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_logger([log = log](const httplib::Request& request, const httplib::Response& response) {
+    // Logged once the answer is ready but before it is sent, so that a client that has its
+    // answer finds the request in the log, and requests sent one after the other are
+    // logged in that order.
+    http.set_post_routing_handler([log = log](const httplib::Request& request, httplib::Response& response) {
         log->write(logLine(request, response));
         t_note = RequestNote();
     });
