@@ -6,7 +6,9 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gfx {
 
@@ -46,6 +48,40 @@ void limitSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge
         *static_cast<bool*>(tooLarge) = true;
         gdk_pixbuf_loader_set_size(loader, 1, 1);
     }
+}
+
+// Rows that the decoder has filled in. Some decoders finish a truncated stream without
+// an error and leave the missing rows blank; such a picture is refused.
+struct Coverage {
+    std::vector<bool> rows;
+    size_t filled = 0;
+};
+
+void noteRows(GdkPixbufLoader*, int, int y, int, int height, gpointer data)
+{
+    auto* coverage = static_cast<Coverage*>(data);
+    for (int row = std::max(0, y); row < y + height && row < int(coverage->rows.size()); ++row) {
+        if (!coverage->rows[size_t(row)]) {
+            coverage->rows[size_t(row)] = true;
+            ++coverage->filled;
+        }
+    }
+}
+
+void prepareRows(GdkPixbufLoader* loader, gpointer data)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf)
+        static_cast<Coverage*>(data)->rows.assign(size_t(gdk_pixbuf_get_height(pixbuf)), false);
+}
+
+// A PNG stream ends with its IEND chunk; without it the file was cut short.
+bool endsLikeAPNG(std::string_view bytes)
+{
+    constexpr std::string_view signature = "\x89PNG";
+    if (!bytes.starts_with(signature))
+        return true;
+    return bytes.size() >= 12 && bytes.substr(bytes.size() - 8, 4) == "IEND";
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
@@ -89,7 +125,10 @@ std::shared_ptr<ImageBuffer> ImageBuffer::decode(std::string_view bytes, std::st
     LoaderOwner owner;
     GdkPixbufLoader* loader = owner.loader;
     bool tooLarge = false;
+    Coverage coverage;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(limitSize), &tooLarge);
+    g_signal_connect(loader, "area-prepared", G_CALLBACK(prepareRows), &coverage);
+    g_signal_connect(loader, "area-updated", G_CALLBACK(noteRows), &coverage);
     ErrorOwner writeError;
     bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
         &writeError.error);
@@ -104,6 +143,11 @@ std::shared_ptr<ImageBuffer> ImageBuffer::decode(std::string_view bytes, std::st
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     if (!pixbuf) {
         foundation::log("Image {}: cannot decode (no picture)", description);
+        return nullptr;
+    }
+    bool complete = coverage.rows.empty() || coverage.filled == coverage.rows.size();
+    if (!complete || !endsLikeAPNG(bytes)) {
+        foundation::log("Image {}: cannot decode (the data ends early)", description);
         return nullptr;
     }
     int width = gdk_pixbuf_get_width(pixbuf);

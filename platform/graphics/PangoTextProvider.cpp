@@ -86,6 +86,24 @@ struct Layout {
     double height = 0;
 };
 
+// The height of one laid-out line of the font: the font's ascent and descent as the
+// layout uses them (the fallback fonts' metrics do not count).
+double measuredLineHeight(const Font& font)
+{
+    static std::map<std::pair<std::string, double>, double> cache;
+    auto key = std::pair(font.fontName(), font.pointSize());
+    if (auto found = cache.find(key); found != cache.end())
+        return found->second;
+    GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
+    pango_layout_set_font_description(layout.get(), description(font));
+    pango_layout_set_text(layout.get(), "Hg", 2);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    double height = double(logical.height) / PANGO_SCALE;
+    cache.emplace(key, height);
+    return height;
+}
+
 Layout makeLayout(PangoContext* context, const std::string& text, const Font& font, const TextConstraints& constraints)
 {
     Layout result;
@@ -94,12 +112,7 @@ Layout makeLayout(PangoContext* context, const std::string& text, const Font& fo
     pango_layout_set_font_description(layout, description(font));
     pango_layout_set_text(layout, text.c_str(), int(text.size()));
 
-    double lineHeight = 0;
-    {
-        PangoFontMetrics* metrics = pango_context_get_metrics(context, description(font), nullptr);
-        lineHeight = double(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
-        pango_font_metrics_unref(metrics);
-    }
+    double lineHeight = measuredLineHeight(font);
     int lineLimit = constraints.numberOfLines > 0 ? constraints.numberOfLines : INT32_MAX;
     if (constraints.height > 0 && lineHeight > 0)
         lineLimit = std::min(lineLimit, std::max(1, int(std::floor(constraints.height / lineHeight + 1e-6))));
@@ -150,10 +163,7 @@ Size PangoTextProvider::measure(const std::string& text, const Font& font, const
 
 double PangoTextProvider::lineHeight(const Font& font) const
 {
-    PangoFontMetrics* metrics = pango_context_get_metrics(measuringContext(), description(font), nullptr);
-    double height = double(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
-    pango_font_metrics_unref(metrics);
-    return height;
+    return measuredLineHeight(font);
 }
 
 void PangoTextProvider::draw(cairo_t* cairo, const std::string& text, const Font& font, const Rect& rect,

@@ -13,6 +13,17 @@ namespace {
 // Control-point distance of a cubic Bézier that follows a quarter circle of radius 1.
 constexpr double kappa = 0.5522847498307936;
 
+// cos and sin of multiples of a quarter turn come out a hair off 0 and 1; snapped, the
+// corners of rounded rectangles land exactly on their edges.
+double snapped(double value)
+{
+    for (double exact : {-1.0, 0.0, 1.0}) {
+        if (std::fabs(value - exact) < 1e-12)
+            return exact;
+    }
+    return value;
+}
+
 double length(Point vector)
 {
     return std::hypot(vector.x, vector.y);
@@ -159,10 +170,12 @@ void Path::arcSegment(Point center, double radius, double from, double to)
     double angle = from;
     for (int i = 0; i < segments; ++i) {
         double next = angle + step;
-        Point p0(center.x + radius * std::cos(angle), center.y + radius * std::sin(angle));
-        Point p3(center.x + radius * std::cos(next), center.y + radius * std::sin(next));
-        Point c1(p0.x - handle * std::sin(angle), p0.y + handle * std::cos(angle));
-        Point c2(p3.x + handle * std::sin(next), p3.y - handle * std::cos(next));
+        double cos0 = snapped(std::cos(angle)), sin0 = snapped(std::sin(angle));
+        double cos1 = snapped(std::cos(next)), sin1 = snapped(std::sin(next));
+        Point p0(center.x + radius * cos0, center.y + radius * sin0);
+        Point p3(center.x + radius * cos1, center.y + radius * sin1);
+        Point c1(p0.x - handle * sin0, p0.y + handle * cos0);
+        Point c2(p3.x + handle * sin1, p3.y - handle * cos1);
         curveTo(c1, c2, p3);
         angle = next;
     }
