@@ -2,6 +2,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/EdgeInsets.h"
 #include "platform/graphics/Rect.h"
+#include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>
 
