@@ -1,6 +1,7 @@
 #include "platform/ui/GestureRecognizer.h"
 
 #include "platform/ui/GestureArbiter.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 
@@ -42,6 +43,12 @@ gfx::Point GestureRecognizer::centroidInWindow() const
         sum = sum + touch->locationInWindow();
     double count = double(_touches.size());
     return {sum.x / count, sum.y / count};
+}
+
+gfx::Point GestureRecognizer::locationInView(const View* view) const
+{
+    gfx::Point centroid = centroidInWindow();
+    return view ? view->convertPointFromView(centroid, nullptr) : centroid;
 }
 
 void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)

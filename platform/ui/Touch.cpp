@@ -1,5 +1,7 @@
 #include "platform/ui/Touch.h"
 
+#include "platform/ui/View.h"
+
 namespace ui {
 
 Touch::Touch(std::weak_ptr<Window> window, std::weak_ptr<View> view, gfx::Point locationInWindow,
@@ -19,6 +21,16 @@ void Touch::update(TouchPhase phase, gfx::Point locationInWindow, foundation::Da
     _previousLocation = _location;
     _location = locationInWindow;
     _timestamp = timestamp;
+}
+
+gfx::Point Touch::locationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(_location, nullptr) : _location;
+}
+
+gfx::Point Touch::previousLocationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(_previousLocation, nullptr) : _previousLocation;
 }
 
 } // namespace ui
