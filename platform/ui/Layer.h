@@ -123,6 +123,8 @@ public:
     // Whether what drawInContext draws is cut at the bounds, as a layer's own backing
     // picture is; shapes are not.
     virtual bool clipsContentToBounds() const { return true; }
+    // Where the layer's own drawing may land, in its bounds coordinates.
+    virtual gfx::Rect drawingBounds() const { return bounds(); }
 
     // Explicit animations, by key. Adding under a key that is in use replaces the running
     // animation, whose completion then runs with finished = false at the end of the turn.

@@ -44,6 +44,14 @@ void ShapeLayer::setLineDashPattern(std::vector<double> pattern)
     contentChanged();
 }
 
+gfx::Rect ShapeLayer::drawingBounds() const
+{
+    if (!_path || _path->isEmpty())
+        return bounds();
+    double pen = _strokeColor ? _lineWidth : 0;
+    return bounds().unionWith(_path->boundingBox().insetBy(-pen, -pen));
+}
+
 void ShapeLayer::drawInContext(gfx::Context& context)
 {
     if (_path && !_path->isEmpty()) {

@@ -29,6 +29,7 @@ public:
 
     void drawInContext(gfx::Context& context) override;
     bool clipsContentToBounds() const override { return false; }
+    gfx::Rect drawingBounds() const override;
 
 private:
     std::optional<gfx::Path> _path;
