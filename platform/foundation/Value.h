@@ -3,10 +3,14 @@
 #include "platform/foundation/Date.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,7 +50,19 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    // Replies can carry large objects; past this size lookups go through a hash index so
+    // that building a dictionary key by key stays linear.
+    static constexpr size_t IndexThreshold = 16;
+
+    std::optional<size_t> position(std::string_view key) const;
+    void rebuildIndex();
+
     std::vector<Entry> _entries;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> _index;
 };
 
 using Array = std::vector<Value>;
@@ -61,11 +77,20 @@ public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool value) : _storage(value) {}
+    // One constructor per integer type, so that int64_t, size_t and long long all convert
+    // without ambiguity. Unsigned numbers past the integer range keep the largest integer.
     Value(int value) : _storage(int64_t(value)) {}
-    Value(int64_t value) : _storage(value) {}
-    Value(uint32_t value) : _storage(int64_t(value)) {}
+    Value(long value) : _storage(int64_t(value)) {}
+    Value(long long value) : _storage(int64_t(value)) {}
+    Value(unsigned value) : _storage(int64_t(value)) {}
+    Value(unsigned long value) : _storage(clampedInteger(value)) {}
+    Value(unsigned long long value) : _storage(clampedInteger(value)) {}
     Value(double value) : _storage(value) {}
-    Value(const char* value) : _storage(std::string(value)) {}
+    // A null C string is the null value.
+    Value(const char* value);
+    // Any other pointer would silently become a Boolean.
+    template <typename T>
+    Value(T*) = delete;
     Value(std::string value) : _storage(std::move(value)) {}
     Value(std::string_view value) : _storage(std::string(value)) {}
     Value(Data value) : _storage(std::move(value)) {}
@@ -123,6 +148,12 @@ public:
     static const Value& null();
 
 private:
+    static int64_t clampedInteger(unsigned long long value)
+    {
+        constexpr auto largest = uint64_t(std::numeric_limits<int64_t>::max());
+        return value > largest ? int64_t(largest) : int64_t(value);
+    }
+
     using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Data, Date,
         std::shared_ptr<Array>, std::shared_ptr<Dictionary>>;
     // Containers are shared between copies and copied on the first write.
