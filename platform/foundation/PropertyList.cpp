@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyListLimits.h"
 
 #include <plist/plist.h>
 
@@ -14,8 +15,7 @@ namespace {
 
 // Property-list dates count from 2001-01-01 00:00:00 UTC.
 constexpr double ReferenceDateSince1970 = 978307200;
-// Deeper documents are refused: converting them would exhaust the stack.
-constexpr int MaxDepth = 256;
+using propertylist_limits::MaxDepth;
 
 struct PlistNode {
     plist_t node = nullptr;
@@ -196,10 +196,15 @@ std::optional<Value> PropertyList::read(std::string_view bytes)
         return std::nullopt;
     auto length = uint32_t(bytes.size());
     plist_t root = nullptr;
-    if (plist_is_binary(bytes.data(), length))
+    if (plist_is_binary(bytes.data(), length)) {
+        if (!propertylist_limits::binaryWithinLimits(bytes))
+            return std::nullopt;
         plist_from_bin(bytes.data(), length, &root);
-    else
+    } else {
+        if (!propertylist_limits::xmlWithinLimits(bytes))
+            return std::nullopt;
         plist_from_xml(bytes.data(), length, &root);
+    }
     PlistNode owner(root);
     return toValue(root, 0);
 }
