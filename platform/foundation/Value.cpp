@@ -275,6 +275,11 @@ Value::Value(const char* value)
 
 Value::Value(Array value) : _storage(std::make_shared<Array>(std::move(value))) {}
 Value::Value(Dictionary value) : _storage(std::make_shared<Dictionary>(std::move(value))) {}
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
 
 Value::Type Value::type() const
 {

@@ -97,6 +97,13 @@ public:
     Value(Date value) : _storage(value) {}
     Value(Array value);
     Value(Dictionary value);
+    // Out of line: g++ 12 warns falsely about uninitialised members when it inlines the
+    // variant's copies and moves into callers.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
 
     Type type() const;
     bool isNull() const { return type() == Type::Null; }
