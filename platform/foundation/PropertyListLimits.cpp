@@ -72,6 +72,36 @@ private:
         return std::pair<uint64_t, size_t>(number(at + 2, size), at + 2 + size);
     }
 
+    // Dictionary keys must be strings without a NUL character: libplist aborts on such a
+    // key when it is read back.
+    bool isKey(uint64_t index) const
+    {
+        if (index >= _objectCount)
+            return false;
+        uint64_t offset = number(size_t(_offsetTable) + size_t(index) * _offsetSize, _offsetSize);
+        if (offset < HeaderSize || offset >= _objectsEnd)
+            return false;
+        auto at = size_t(offset);
+        uint8_t type = uint8_t(_bytes[at]) >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        auto characters = count(at);
+        if (!characters)
+            return false;
+        auto [length, start] = *characters;
+        size_t unit = type == 0x6 ? 2 : 1;
+        if (length > (_objectsEnd - start) / unit)
+            return false;
+        std::string_view text = _bytes.substr(start, size_t(length) * unit);
+        if (unit == 1)
+            return text.find('\0') == std::string_view::npos;
+        for (size_t i = 0; i < text.size(); i += 2) {
+            if (text[i] == '\0' && text[i + 1] == '\0')
+                return false;
+        }
+        return true;
+    }
+
     // The expanded object count below `index`, reached at `depth`; nothing when a limit
     // is passed or the layout is broken.
     std::optional<uint64_t> visit(uint64_t index, int depth)
@@ -104,6 +134,8 @@ private:
                 return std::nullopt;
             for (uint64_t i = 0; i < referenceCount; ++i) {
                 uint64_t child = number(references + size_t(i) * _referenceSize, _referenceSize);
+                if (type == 0xD && i < elementCount && !isKey(child))
+                    return std::nullopt;
                 auto below = visit(child, depth + 1);
                 if (!below)
                     return std::nullopt;

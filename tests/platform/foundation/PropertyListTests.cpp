@@ -57,6 +57,27 @@ std::string doublingBinaryList()
     return body + trailer;
 }
 
+// {"a\0b": 1}, {"ab": 1} with the key in UTF-16, or {"a\0": 1} with it in UTF-16.
+std::string binaryDictionaryWithKey(std::string key)
+{
+    std::string body = "bplist00";
+    body += "\xd1\x01\x02";
+    body += key;
+    body += "\x10\x01";
+    size_t keyOffset = 11;
+    size_t valueOffset = keyOffset + key.size();
+    size_t table = body.size();
+    body += char(8);
+    body += char(keyOffset);
+    body += char(valueOffset);
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 3;
+    trailer[31] = char(table);
+    return body + trailer;
+}
+
 std::string nestedArraysXML(int depth)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
@@ -134,6 +155,20 @@ TEST(PropertyList, GivesNothingForBytesThatAreNotAPropertyList)
     };
     for (const auto& input : inputs)
         EXPECT_FALSE(PropertyList::read(input)) << input;
+}
+
+// libplist aborts the process when it hands back such a key.
+TEST(PropertyList, RefusesBinaryDictionaryKeysWithANulCharacter)
+{
+    using namespace std::string_literals;
+    auto plain = PropertyList::read(binaryDictionaryWithKey("\x52" "ab"s));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, Value(Dictionary{{"ab", 1}}));
+    auto utf16 = PropertyList::read(binaryDictionaryWithKey("\x62\0a\0b"s));
+    ASSERT_TRUE(utf16);
+    EXPECT_EQ(*utf16, Value(Dictionary{{"ab", 1}}));
+    EXPECT_FALSE(PropertyList::read(binaryDictionaryWithKey("\x53" "a\0b"s)));
+    EXPECT_FALSE(PropertyList::read(binaryDictionaryWithKey("\x62\0a\0\0"s)));
 }
 
 // Such documents would exhaust the memory or the stack of the reader.
