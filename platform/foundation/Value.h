@@ -126,13 +126,17 @@ public:
     // the type's limits; anything else is 0.
     int64_t integerValue() const;
     int intValue() const;
+    // Negative numbers read as 0, never as a huge count.
     uint64_t unsignedIntegerValue() const;
+    // Strings read like strtod of their start (with "." as the decimal point), else 0.
     double doubleValue() const;
     float floatValue() const;
 
     // The string, or nullptr when this is not a string.
     const std::string* string() const;
-    // The string itself, a number written out, or "" for other types.
+    // The string itself, a number written out (integers in decimal, reals in the shortest
+    // form that reads back the same: 1.0 gives "1"; Booleans as "1" or "0"), or "" for
+    // other types.
     std::string stringValue() const;
     const Data* data() const;
     const Date* date() const;
@@ -150,6 +154,7 @@ public:
     // A readable rendering for logs and test messages.
     std::string description() const;
 
+    // Same type and same content (so 1, 1.0 and true differ); dictionaries in any order.
     bool operator==(const Value& other) const;
 
     static const Value& null();
