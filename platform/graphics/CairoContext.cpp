@@ -311,6 +311,9 @@ void CairoContext::backendBeginTransparencyLayer(const std::optional<Rect>& boun
         cairo_rectangle(_cr, bounds->minX(), bounds->minY(), bounds->width(), bounds->height());
         cairo_clip(_cr);
     }
+    // The group's pattern comes back locked to the matrix of this moment: identity, so
+    // that it lands where its pixels were drawn.
+    cairo_identity_matrix(_cr);
     cairo_push_group(_cr);
 }
 
