@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/graphics/ImageBuffer.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 
 #include <SDL.h>
@@ -62,22 +62,22 @@ public:
 
     double scale() const { return _scale; }
 
-    void present(const gfx::ImageBuffer& frame)
+    void present(const gfx::Image& frame)
     {
-        if (!_texture || frame.width() != _textureWidth || frame.height() != _textureHeight) {
+        if (!_texture || frame.pixelWidth() != _textureWidth || frame.pixelHeight() != _textureHeight) {
             if (_texture)
                 SDL_DestroyTexture(_texture);
             // copyPixels packs 0xAARRGGBB words: SDL's ARGB8888.
             _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                frame.width(), frame.height());
-            _textureWidth = frame.width();
-            _textureHeight = frame.height();
-            SDL_SetWindowSize(_window, frame.width(), frame.height());
+                frame.pixelWidth(), frame.pixelHeight());
+            _textureWidth = frame.pixelWidth();
+            _textureHeight = frame.pixelHeight();
+            SDL_SetWindowSize(_window, frame.pixelWidth(), frame.pixelHeight());
         }
         if (!_texture)
             return;
         copyPixels(frame);
-        SDL_UpdateTexture(_texture, nullptr, _pixels.data(), frame.width() * 4);
+        SDL_UpdateTexture(_texture, nullptr, _pixels.data(), frame.pixelWidth() * 4);
         SDL_RenderClear(_renderer);
         SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
         SDL_RenderPresent(_renderer);
@@ -86,13 +86,13 @@ public:
 private:
     SDLWindow() = default;
 
-    void copyPixels(const gfx::ImageBuffer& frame)
+    void copyPixels(const gfx::Image& frame)
     {
-        _pixels.resize(size_t(frame.width()) * size_t(frame.height()));
+        _pixels.resize(size_t(frame.pixelWidth()) * size_t(frame.pixelHeight()));
         auto channel = [](double value) { return uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
         size_t index = 0;
-        for (int y = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x) {
+        for (int y = 0; y < frame.pixelHeight(); ++y) {
+            for (int x = 0; x < frame.pixelWidth(); ++x) {
                 // The window shows the screen on black, as the device's glass does.
                 gfx::Color color = frame.pixelAt(x, y);
                 _pixels[index++] = 0xff000000u | channel(color.red * color.alpha) << 16

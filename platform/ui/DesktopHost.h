@@ -10,7 +10,7 @@
 #include <string>
 
 namespace gfx {
-class ImageBuffer;
+class Image;
 }
 
 namespace ui {
@@ -29,7 +29,7 @@ public:
     // Whether something changed since the last render.
     virtual bool needsDisplay() = 0;
     // The screen drawn at `scale` pixels per point; nothing when there is no window.
-    virtual std::shared_ptr<gfx::ImageBuffer> render(double scale) = 0;
+    virtual std::shared_ptr<gfx::Image> render(double scale) = 0;
     // The mouse as one finger, in points.
     virtual void pointer(TouchPhase phase, gfx::Point location) = 0;
     // A wheel turn over `location`: the content under it moves by `delta` points.
