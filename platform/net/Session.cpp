@@ -104,7 +104,6 @@ private:
     void collectFinished(CookieStore& cookies)
     {
         int queued = 0;
-        bool cookiesChanged = false;
         while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
@@ -115,12 +114,13 @@ private:
             if (found == _active.end())
                 continue;
             auto transfer = found->second;
-            cookiesChanged = cookiesChanged || transfer->receivedCookies();
+            // Written before the owner hears of the reply, so that what it does next (even
+            // ending the process) finds the cookie kept.
+            if (transfer->receivedCookies())
+                cookies.save();
             if (transfer->finish(result) == Transfer::Outcome::Reported)
                 _active.erase(key);
         }
-        if (cookiesChanged)
-            cookies.save();
     }
 
     void timeOutInactive()

@@ -9,15 +9,20 @@ namespace net {
 
 namespace {
 
-// Info.plist values are strings, but a hand-written version may have become a number.
 std::optional<std::string> nonEmptyString(const foundation::Value& value)
 {
-    if (!value.isString() && !value.isInteger() && !value.isReal())
+    const std::string* text = value.string();
+    if (!text || text->empty())
         return std::nullopt;
-    std::string text = value.stringValue();
-    if (text.empty())
-        return std::nullopt;
-    return text;
+    return *text;
+}
+
+// A hand-written Info.plist may hold a version as a number.
+std::optional<std::string> versionString(const foundation::Value& value)
+{
+    if (value.isInteger() || value.isReal())
+        return value.stringValue();
+    return nonEmptyString(value);
 }
 
 } // namespace
@@ -39,8 +44,8 @@ std::optional<std::string> UserAgent::userAgentString(const foundation::Value& i
     if (!name)
         return std::nullopt;
 
-    const auto shortVersion = nonEmptyString(infoDictionary["CFBundleShortVersionString"]);
-    const auto bundleVersion = nonEmptyString(infoDictionary["CFBundleVersion"]);
+    const auto shortVersion = versionString(infoDictionary["CFBundleShortVersionString"]);
+    const auto bundleVersion = versionString(infoDictionary["CFBundleVersion"]);
     std::string version;
     if (shortVersion && bundleVersion && *shortVersion != *bundleVersion)
         version = fmt::format("{} rv:{}", *shortVersion, *bundleVersion);

@@ -293,11 +293,9 @@ private:
             return;
         }
 
+        // Always through a provider: the library would otherwise gzip text replies on its
+        // own, and a test could no longer say what goes over the wire.
         const size_t declared = reply.declaredLength.value_or(body->size());
-        if (declared == sendable && delay == 0) {
-            response.set_content(*body, reply.contentType);
-            return;
-        }
         response.set_content_provider(declared, reply.contentType,
             [this, body, sendable, chunkSize, delay](size_t offset, size_t remaining, httplib::DataSink& sink) {
                 if (offset > 0 && delay > 0 && !pause(delay))
