@@ -72,10 +72,7 @@ void HTTPRequest::startAsynchronous()
     // alive whose owner let go of it.
     auto self = shared_from_this();
     Transfer::Listener listener {
-        .headersReceived =
-            [self](std::shared_ptr<const Response> response) {
-                foundation::RunLoop::main().perform([self, response] { self->deliverHeaders(*response); });
-            },
+        .headersReceived = nullptr,
         .completed =
             [self](std::shared_ptr<const Response> response) {
                 foundation::RunLoop::main().perform([self, response] { self->deliverCompletion(response); });
@@ -85,6 +82,18 @@ void HTTPRequest::startAsynchronous()
                 foundation::RunLoop::main().perform([self, error] { self->deliverFailure(error); });
             },
     };
+    // Most requests have no use for the header fields before the body; theirs are not sent
+    // over to the main thread at all.
+    bool wantsHeaders = false;
+    {
+        std::lock_guard lock(_mutex);
+        wantsHeaders = static_cast<bool>(_responseHeadersHandler);
+    }
+    if (wantsHeaders) {
+        listener.headersReceived = [self](std::shared_ptr<const Response> response) {
+            foundation::RunLoop::main().perform([self, response] { self->deliverHeaders(*response); });
+        };
+    }
     auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(listener));
     {
         std::lock_guard lock(_mutex);

@@ -258,7 +258,7 @@ void Transfer::reportCompletion()
         _response->setStatus(static_cast<int>(status), _response->statusMessage());
     char* effectiveURL = nullptr;
     curl_easy_getinfo(_easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
-    if (effectiveURL) {
+    if (effectiveURL && _spec.url.absoluteString() != effectiveURL) {
         if (auto url = foundation::URL::URLWithString(effectiveURL))
             _response->setURL(std::move(*url));
     }
