@@ -1,6 +1,7 @@
 #include "platform/net/Transfer.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
 
 #include <curl/curl.h>
@@ -66,7 +67,12 @@ std::string limitText(uint64_t bytes)
 
 } // namespace
 
-Transfer::Transfer(Spec spec, Listener listener) : _spec(std::move(spec)), _listener(std::move(listener)) {}
+Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
+    : _spec(std::move(spec))
+    , _listener(std::move(listener))
+    , _owner(std::move(owner))
+{
+}
 
 Transfer::~Transfer()
 {
@@ -76,6 +82,7 @@ Transfer::~Transfer()
     curl_slist_free_all(_headerList);
     closeFile();
     removeTemporaryFile();
+    releaseOwner();
 }
 
 Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
@@ -223,8 +230,16 @@ Transfer::Outcome Transfer::timeOut()
     return Outcome::Reported;
 }
 
-// The handle goes on the network thread, while the cookie share it points to still exists.
 void Transfer::discard()
+{
+    cleanUp();
+    _listener = {};
+    releaseOwner();
+}
+
+// The handle goes on the network thread, while the cookie share it points to still exists;
+// a partial download goes before anyone hears that the transfer ended.
+void Transfer::cleanUp()
 {
     detach();
     _multi = nullptr;
@@ -234,7 +249,21 @@ void Transfer::discard()
     }
     closeFile();
     removeTemporaryFile();
-    _listener = {};
+}
+
+void Transfer::postToOwner(std::function<void()> block)
+{
+    foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
+}
+
+void Transfer::releaseOwner()
+{
+    if (!_owner)
+        return;
+    if (foundation::isMainThread())
+        _owner.reset();
+    else
+        postToOwner([] {});
 }
 
 void Transfer::failCancelled()
@@ -244,10 +273,11 @@ void Transfer::failCancelled()
 
 void Transfer::report(const foundation::Error& error)
 {
-    const Listener listener = std::move(_listener);
+    cleanUp();
+    auto failed = std::move(_listener.failed);
+    if (failed)
+        postToOwner([failed = std::move(failed), error] { failed(error); });
     discard();
-    if (listener.failed)
-        listener.failed(error);
 }
 
 void Transfer::reportCompletion()
@@ -271,11 +301,14 @@ void Transfer::reportCompletion()
         _response->setDownloadDestinationPath(_spec.downloadDestinationPath);
     }
 
-    const Listener listener = std::move(_listener);
-    auto response = std::move(_response);
+    cleanUp();
+    auto completed = std::move(_listener.completed);
+    if (completed) {
+        postToOwner([completed = std::move(completed), response = std::shared_ptr<const Response>(std::move(_response))] {
+            completed(response);
+        });
+    }
     discard();
-    if (listener.completed)
-        listener.completed(std::move(response));
 }
 
 size_t Transfer::headerCallback(char* data, size_t size, size_t count, void* context)
@@ -331,8 +364,12 @@ size_t Transfer::receiveHeaderLine(std::string_view line)
         _abortError = tooLargeError();
         return 0;
     }
-    if (_listener.headersReceived)
-        _listener.headersReceived(std::make_shared<const Response>(*_response));
+    if (_listener.headersReceived) {
+        foundation::RunLoop::main().perform(
+            [received = _listener.headersReceived, headers = std::make_shared<const Response>(*_response)] {
+                received(*headers);
+            });
+    }
     return line.size();
 }
 
