@@ -72,6 +72,8 @@ Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
     , _listener(std::move(listener))
     , _owner(std::move(owner))
 {
+    if (!_spec.downloadDestinationPath.empty())
+        _download.emplace(_spec.downloadDestinationPath);
 }
 
 Transfer::~Transfer()
@@ -80,8 +82,6 @@ Transfer::~Transfer()
     if (_easy)
         curl_easy_cleanup(_easy);
     curl_slist_free_all(_headerList);
-    closeFile();
-    removeTemporaryFile();
     releaseOwner();
 }
 
@@ -119,7 +119,6 @@ void Transfer::configureHandle()
     // or 303 goes on as a GET (the library's behaviour while CURLOPT_POSTREDIR is unset).
     curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(_easy, CURLOPT_AUTOREFERER, 1L);
 
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
@@ -192,8 +191,8 @@ void Transfer::resetReply()
     _errorBuffer[0] = '\0';
     _lastDownloaded = 0;
     _lastUploaded = 0;
-    closeFile();
-    removeTemporaryFile();
+    if (_download)
+        _download->discard();
 }
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
@@ -247,8 +246,8 @@ void Transfer::cleanUp()
         curl_easy_cleanup(_easy);
         _easy = nullptr;
     }
-    closeFile();
-    removeTemporaryFile();
+    if (_download)
+        _download->discard();
 }
 
 void Transfer::postToOwner(std::function<void()> block)
@@ -293,8 +292,8 @@ void Transfer::reportCompletion()
             _response->setURL(std::move(*url));
     }
 
-    if (!_spec.downloadDestinationPath.empty()) {
-        if (!moveDownloadIntoPlace()) {
+    if (_download) {
+        if (!_download->moveIntoPlace()) {
             report(makeError(ErrorCode::Other, "The downloaded file could not be moved into place"));
             return;
         }
@@ -384,12 +383,12 @@ bool Transfer::headersAreFinal() const
 
 uint64_t Transfer::sizeLimit() const
 {
-    return _spec.downloadDestinationPath.empty() ? _spec.settings.maxReplyBytesInMemory : _spec.settings.maxDownloadBytes;
+    return _download ? _spec.settings.maxDownloadBytes : _spec.settings.maxReplyBytesInMemory;
 }
 
 foundation::Error Transfer::tooLargeError() const
 {
-    const char* what = _spec.downloadDestinationPath.empty() ? "held in memory" : "downloaded to a file";
+    const char* what = _download ? "downloaded to a file" : "held in memory";
     return makeError(ErrorCode::TooLarge,
         fmt::format("The reply is larger than the {} that a request may have {}", limitText(sizeLimit()), what));
 }
@@ -402,58 +401,15 @@ size_t Transfer::receiveBody(const char* data, size_t length)
         return 0;
     }
     _bodyBytes += length;
-    if (_spec.downloadDestinationPath.empty()) {
+    if (!_download) {
         _response->mutableBody().append(data, length);
         return length;
     }
-    if (!writeToFile(data, length)) {
+    if (!_download->write(data, length)) {
         _abortError = makeError(ErrorCode::Other, "The download could not be written to a file");
         return 0;
     }
     return length;
-}
-
-bool Transfer::writeToFile(const char* data, size_t length)
-{
-    if (!_file) {
-        _temporaryPath = foundation::files::uniqueSibling(_spec.downloadDestinationPath, "download");
-        _file = std::fopen(_temporaryPath.c_str(), "wb");
-        if (!_file) {
-            _temporaryPath.clear();
-            return false;
-        }
-    }
-    return std::fwrite(data, 1, length, _file) == length;
-}
-
-void Transfer::closeFile()
-{
-    if (_file) {
-        std::fclose(_file);
-        _file = nullptr;
-    }
-}
-
-void Transfer::removeTemporaryFile()
-{
-    if (!_temporaryPath.empty()) {
-        foundation::files::remove(_temporaryPath);
-        _temporaryPath.clear();
-    }
-}
-
-// Only a transfer that ended well replaces the destination; a reply without a body leaves
-// it as it was.
-bool Transfer::moveDownloadIntoPlace()
-{
-    if (!_file)
-        return true;
-    const bool flushed = std::fflush(_file) == 0;
-    closeFile();
-    if (!flushed || !foundation::files::move(_temporaryPath, _spec.downloadDestinationPath))
-        return false;
-    _temporaryPath.clear();
-    return true;
 }
 
 } // namespace net

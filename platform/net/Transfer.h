@@ -2,12 +2,12 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/net/CurlSupport.h"
+#include "platform/net/DownloadFile.h"
 #include "platform/net/HeaderFields.h"
 #include "platform/net/Response.h"
 #include "platform/net/Settings.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,10 +89,6 @@ private:
     // The cap that applies to this reply, and the error when it is passed.
     uint64_t sizeLimit() const;
     foundation::Error tooLargeError() const;
-    bool writeToFile(const char* data, size_t length);
-    void closeFile();
-    void removeTemporaryFile();
-    bool moveDownloadIntoPlace();
     void report(const foundation::Error& error);
     // Runs the block on the main thread with the owner kept alive for it.
     void postToOwner(std::function<void()> block);
@@ -115,8 +111,7 @@ private:
     bool _receivedCookies = false;
     uint64_t _bodyBytes = 0;
     std::optional<foundation::Error> _abortError;
-    std::filesystem::path _temporaryPath;
-    std::FILE* _file = nullptr;
+    std::optional<DownloadFile> _download;
 
     Clock::time_point _lastActivity;
     int64_t _lastDownloaded = 0;
