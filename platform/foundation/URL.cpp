@@ -28,6 +28,11 @@ bool holdsOnlyURLText(std::string_view text)
     return true;
 }
 
+bool consistsOf(std::string_view text, bool (*isMember)(unsigned char))
+{
+    return std::all_of(text.begin(), text.end(), [isMember](unsigned char c) { return isMember(c); });
+}
+
 bool containsAny(std::string_view text, std::string_view characters)
 {
     return text.find_first_of(characters) != std::string_view::npos;
@@ -44,7 +49,7 @@ bool isScheme(std::string_view text)
 
 bool isDecimalOctet(std::string_view text)
 {
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return isDigit(c); }))
+    if (text.empty() || text.size() > 3 || !consistsOf(text, isDigit))
         return false;
     if (text.size() > 1 && text.front() == '0')
         return false;
@@ -78,7 +83,7 @@ bool countIPv6Pieces(std::string_view text, bool ipv4Tail, int& pieces)
             pieces += 2;
             return true;
         }
-        if (piece.empty() || piece.size() > 4 || !std::all_of(piece.begin(), piece.end(), [](unsigned char c) { return isHexDigit(c); }))
+        if (piece.empty() || piece.size() > 4 || !consistsOf(piece, isHexDigit))
             return false;
         ++pieces;
         if (end == std::string_view::npos)
@@ -110,7 +115,7 @@ bool isIPvFuture(std::string_view text)
         return false;
     std::string_view version = text.substr(1, dot - 1);
     std::string_view address = text.substr(dot + 1);
-    return std::all_of(version.begin(), version.end(), [](unsigned char c) { return isHexDigit(c); })
+    return consistsOf(version, isHexDigit)
         && std::all_of(address.begin(), address.end(), [](unsigned char c) {
                return isUnreserved(c) || isSubDelimiter(c) || c == ':';
            });
@@ -156,14 +161,18 @@ std::optional<Authority> parseAuthority(std::string_view text)
         if (colon != std::string_view::npos)
             portText = text.substr(colon + 1);
     }
-    if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return isDigit(c); }))
-        return std::nullopt;
-    // Digits beyond any port number make a URL that no connection can use.
-    if (!portText.empty()) {
-        if (portText.size() > 5 || std::stoi(std::string(portText)) > maximumPort)
+    if (portText.empty())
+        return authority;
+    // A number beyond any port makes a URL that no connection can use.
+    int port = 0;
+    for (unsigned char c : portText) {
+        if (!isDigit(c))
             return std::nullopt;
-        authority.port = std::stoi(std::string(portText));
+        port = port * 10 + (c - '0');
+        if (port > maximumPort)
+            return std::nullopt;
     }
+    authority.port = port;
     return authority;
 }
 
