@@ -113,14 +113,14 @@ std::optional<UDate> DateFormatter::Impl::parseSkippedWallTime(const icu::Unicod
     if (!parseWhole(*gapless, text))
         return std::nullopt;
 
-    std::unique_ptr<icu::DateFormat> forward(format->clone());
+    std::unique_ptr<icu::DateFormat> shifted(format->clone());
     std::unique_ptr<icu::Calendar> calendar(format->getCalendar()->clone());
-    if (!forward || !calendar)
+    if (!shifted || !calendar)
         return std::nullopt;
     calendar->setLenient(true);
     calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
-    forward->adoptCalendar(calendar.release());
-    return parseWhole(*forward, text);
+    shifted->adoptCalendar(calendar.release());
+    return parseWhole(*shifted, text);
 }
 
 DateFormatter::DateFormatter()
