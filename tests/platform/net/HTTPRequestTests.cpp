@@ -308,7 +308,7 @@ TEST_F(HTTPRequestTest, AtMostSixTransfersRunAtOnceToOneServer)
     EXPECT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 7; }));
     for (auto& request : requests)
         request->clearHandlersAndCancel();
-    net::Session::shared().shutdown();
+    foundation::RunLoop::main().runPending();
 }
 
 } // namespace
