@@ -198,7 +198,7 @@ void Transfer::resetReply()
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
 {
-    const auto timeOut = std::chrono::duration<double>(std::max(_spec.settings.timeOutSeconds, 0.0));
+    const auto timeOut = std::chrono::duration<double>(_spec.settings.timeOutSeconds);
     return _lastActivity + std::chrono::duration_cast<Clock::duration>(timeOut);
 }
 
