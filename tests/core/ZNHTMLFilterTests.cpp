@@ -56,7 +56,7 @@ TEST(ZNHTMLFilter, FilteringBlocksChangeAttributesOfTheirTagsInAnyCase)
                 attributes.set("data-was", foundation::Value(target->stringValue() + " & \"more\""));
         },
         {"a"});
-    EXPECT_EQ(filtered(filter, R"(<div><a href="u" onclick="x()">l</a><A>m</A><img src="i"/><b>n</b></div>)"),
+    EXPECT_EQ(filtered(filter, R"html(<div><a href="u" onclick="x()">l</a><A>m</A><img src="i"/><b>n</b></div>)html"),
         R"(<div><a href="u"  target="_blank"  data-was="_blank &amp; &quot;more&quot;" >l</a>)"
         R"(<A target="_blank"  data-was="_blank &amp; &quot;more&quot;" >m</A><img src="i"  target="_blank" ></img><b>n</b></div>)");
     EXPECT_EQ(names, (std::vector<std::string>{"a", "A", "img"}));
