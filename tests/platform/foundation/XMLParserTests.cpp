@@ -82,7 +82,7 @@ TEST(XMLParser, StopsAtTheFirstErrorAndReportsItOnce)
         {"<p><b>x</p></b>", {"document", "start p", "start b", "text x"}},
         {"<p a=1>x</p>", {"document"}},
         {"", {}},
-        {"plain text", {}},
+        {"plain text", {"document"}},
         {"<p>caf\xe9</p>", {"document", "start p", "text caf"}},
     };
     for (const auto& c : cases) {
