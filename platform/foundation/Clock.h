@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Date.h"
 
+#include <atomic>
+
 namespace foundation {
 
 // The one clock that timers, delayed calls, animations and Date::now() read. The main run
@@ -25,13 +27,14 @@ public:
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(Date start = Date::fromTimeIntervalSince1970(1'800'000'000));
-    Date now() const override { return _now; }
-    void setNow(Date now) { _now = now; }
-    // Main thread only.
+    // Other threads may read the time while the main thread moves it.
+    Date now() const override { return _now.load(); }
+    void setNow(Date now) { _now.store(now); }
+    // Main thread only. A negative amount counts as zero: time never runs backwards here.
     void advance(double seconds);
 
 private:
-    Date _now;
+    std::atomic<Date> _now;
 };
 
 } // namespace foundation

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ public:
     void invalidate();
     bool isValid() const { return _valid; }
     // Runs the block now without changing the schedule (a one-shot timer is then invalid).
+    // Main thread only, like the rest of the timer.
     void fire();
 
     Date fireDate() const { return _fireDate; }
@@ -32,13 +34,22 @@ public:
 
 private:
     Timer(double interval, bool repeats, Block block);
+    void schedule(Date anchor, uint64_t periods);
+    void scheduleNextPeriod();
+    void unschedule();
+    void runBlock();
 
     double _interval;
     bool _repeats;
     Block _block;
     Date _fireDate;
+    // Fire dates are _anchor plus a whole number of intervals, so that a long run of periods
+    // does not drift by adding up rounding errors.
+    Date _anchor;
+    uint64_t _periods = 0;
     bool _valid = true;
-    uint64_t _generation = 0;
+    // The run loop's schedule entry for _fireDate; 0 while not scheduled.
+    uint64_t _entry = 0;
 };
 
 } // namespace foundation
