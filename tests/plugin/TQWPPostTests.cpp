@@ -3,7 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
+#include "tests/support/ManualClockFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +135,7 @@ TEST(TQWPMedia, DescribesItselfWithItsURLs)
 
 namespace {
 
-class LocalizedDate : public testing::Test {
+class LocalizedDate : public testing_support::ManualClockFixture {
 protected:
     void SetUp() override
     {
@@ -146,14 +146,9 @@ protected:
         foundation::DeviceProfile::setCurrent(profile);
         foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(_bundle.path()));
         // 2013-05-07 10:00 in Rome.
-        _clock->setNow(*foundation::Calendar::current().dateFromComponents({2013, 5, 7, 10, 0, 0, 0}));
-        foundation::RunLoop::main().setClock(_clock);
+        clock().setNow(*foundation::Calendar::current().dateFromComponents({2013, 5, 7, 10, 0, 0, 0}));
     }
-    void TearDown() override
-    {
-        foundation::RunLoop::main().setClock(std::make_shared<foundation::SystemClock>());
-        foundation::DeviceProfile::setCurrent(_savedProfile);
-    }
+    void TearDown() override { foundation::DeviceProfile::setCurrent(_savedProfile); }
 
     static std::optional<std::string> textFor(int year, int month, int day, int hour, int minute)
     {
@@ -165,7 +160,6 @@ protected:
 private:
     foundation::DeviceProfile _savedProfile = foundation::DeviceProfile::current();
     testing_support::TemporaryFolder _bundle;
-    std::shared_ptr<foundation::ManualClock> _clock = std::make_shared<foundation::ManualClock>();
 };
 
 } // namespace
