@@ -13,9 +13,9 @@ namespace data {
 // sort descriptors (objects equal in every key keep the order of their keys, following the
 // last descriptor's direction), at most `fetchLimit` of them (0: all).
 struct FetchRequest {
-    std::string entityName;
-    Predicate predicate;
-    std::vector<SortDescriptor> sortDescriptors;
+    std::string entityName {};
+    Predicate predicate {};
+    std::vector<SortDescriptor> sortDescriptors {};
     size_t fetchLimit = 0;
 };
 

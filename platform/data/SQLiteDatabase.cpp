@@ -50,6 +50,7 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path
         return nullptr;
     }
     sqlite3_extended_result_codes(handle, 1);
+    database->setKeepsJournalOnClose(true);
     // The first statement reads the file's header, so a file that is not a database
     // fails here rather than at the first fetch.
     auto mode = database->statement("PRAGMA journal_mode=WAL");
@@ -119,6 +120,12 @@ foundation::Error SQLiteDatabase::lastError(std::string_view doing) const
     foundation::Dictionary info;
     info.set("SQLiteResult", foundation::Value(int64_t(result)));
     return makeDataError(codeForResult(result), fmt::format("{} failed: {}", doing, message), foundation::Value(std::move(info)));
+}
+
+void SQLiteDatabase::setKeepsJournalOnClose(bool keeps)
+{
+    int value = keeps ? 1 : 0;
+    sqlite3_file_control(_handle, "main", SQLITE_FCNTL_PERSIST_WAL, &value);
 }
 
 bool SQLiteDatabase::inTransaction() const

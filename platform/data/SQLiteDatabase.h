@@ -18,7 +18,10 @@ namespace data {
 class SQLiteDatabase {
 public:
     // Opens or creates the file in WAL mode with full synchronous commits, so that a
-    // process that dies in the middle of a save leaves the last committed state.
+    // process that dies in the middle of a save leaves the last committed state. Until
+    // setKeepsJournalOnClose(false), closing leaves the write-ahead log where it is: SQLite
+    // would otherwise delete it when it finds the file unreadable, and with it any commits
+    // that it still holds.
     static std::unique_ptr<SQLiteDatabase> open(const std::filesystem::path& path,
         std::optional<foundation::Error>* error);
     ~SQLiteDatabase();
@@ -37,6 +40,7 @@ public:
     // The connection's last failure, with SQLite's code in the user info.
     foundation::Error lastError(std::string_view doing) const;
     bool inTransaction() const;
+    void setKeepsJournalOnClose(bool keeps);
 
 private:
     explicit SQLiteDatabase(sqlite3* handle);

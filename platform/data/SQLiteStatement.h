@@ -31,6 +31,7 @@ public:
     const std::string& sql() const { return _sql; }
 
     // Parameters count from 1. Dates are bound as seconds since 1970, Booleans as 0 or 1.
+    // Text and data are not copied: the value must stay alive until the statement is reset.
     void bind(int index, const foundation::Value& value);
     void bindInteger(int index, int64_t value);
     void bindNull(int index);

@@ -108,6 +108,7 @@ std::unique_ptr<SQLiteDatabase> Store::connect(const Model& model, const std::fi
             *error = std::move(failure);
         return nullptr;
     }
+    database->setKeepsJournalOnClose(false);
     return database;
 }
 

@@ -161,9 +161,9 @@ private:
             "INSERT INTO \"Z_SCHEMA\" (\"Z_ENTITY\", \"Z_PROPERTY\", \"Z_KIND\") VALUES (?, ?, ?)");
         if (!insert)
             return _database.lastError("writing the store's schema");
-        insert->bind(1, foundation::Value(entity.name()));
-        insert->bind(2, foundation::Value(property));
-        insert->bind(3, foundation::Value(kind));
+        const foundation::Value row[] = {entity.name(), property, kind};
+        for (int column = 0; column < 3; ++column)
+            insert->bind(column + 1, row[column]);
         return _database.run(*insert);
     }
 
