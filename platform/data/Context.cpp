@@ -109,8 +109,7 @@ void Context::deleteObject(const std::shared_ptr<ManagedObject>& object)
             state.updated.erase(object.get());
             state.pending.remove(*object);
         } else {
-            object->_snapshot = std::make_unique<ManagedObject::Snapshot>(
-                ManagedObject::Snapshot {object->_attributes, object->_toOne});
+            takeSnapshot(*object);
         }
         object->_state = ManagedObject::State::Deleted;
         state.deleted.insert(object.get());
@@ -160,6 +159,8 @@ void Context::setAttribute(ManagedObject& object, size_t index, Value value)
     }
     willChange(object);
     stateOf(object).pending.change(object, {false, index}, object._attributes[index], value);
+    if (object._snapshot && !object._snapshot->attributes[index])
+        object._snapshot->attributes[index] = std::move(object._attributes[index]);
     object._attributes[index] = std::move(value);
     noteUpdated(object);
 }
@@ -320,11 +321,18 @@ void Context::willChange(ManagedObject& object)
 {
     if (object._state != ManagedObject::State::Clean)
         return;
-    object._snapshot = std::make_unique<ManagedObject::Snapshot>(ManagedObject::Snapshot {object._attributes, object._toOne});
+    takeSnapshot(object);
     object._state = ManagedObject::State::Updated;
     auto& state = stateOf(object);
     state.updated.insert(&object);
     state.pending.add(object);
+}
+
+void Context::takeSnapshot(ManagedObject& object)
+{
+    object._snapshot = std::make_unique<ManagedObject::Snapshot>();
+    object._snapshot->attributes.resize(object._attributes.size());
+    object._snapshot->toOne = object._toOne;
 }
 
 void Context::setToOneSlot(ManagedObject& object, size_t slot, int64_t key)
@@ -648,7 +656,11 @@ void Context::rollback()
 void Context::restore(ManagedObject& object)
 {
     if (object._snapshot) {
-        object._attributes = std::move(object._snapshot->attributes);
+        auto& saved = object._snapshot->attributes;
+        for (size_t index = 0; index < saved.size(); ++index) {
+            if (saved[index])
+                object._attributes[index] = std::move(*saved[index]);
+        }
         object._toOne = std::move(object._snapshot->toOne);
         object._snapshot.reset();
     }

@@ -117,6 +117,7 @@ private:
     ManagedObject::JoinSet& joinSet(ManagedObject& object, const RelationshipDescription& relationship);
 
     void willChange(ManagedObject& object);
+    void takeSnapshot(ManagedObject& object);
     void setToOneSlot(ManagedObject& object, size_t slot, int64_t key);
     void insertJoinKey(ManagedObject& object, const RelationshipDescription& relationship, int64_t key);
     void eraseJoinKey(ManagedObject& object, const RelationshipDescription& relationship, int64_t key);

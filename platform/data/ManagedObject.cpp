@@ -39,10 +39,11 @@ void ManagedObject::setValue(Value value, std::string_view key)
         return;
     }
     const auto& attribute = _entity->attributes()[*index];
-    auto converted = coerceValue(value, attribute.type);
+    auto given = value.type();
+    auto converted = coerceValue(std::move(value), attribute.type);
     if (!converted) {
-        foundation::log("{}.{} is a {} attribute and cannot hold {}", _entity->name(), key,
-            attributeTypeName(attribute.type), value.description());
+        foundation::log("{}.{} is a {} attribute and cannot hold a {} value", _entity->name(), key,
+            attributeTypeName(attribute.type), valueTypeName(given));
         return;
     }
     if (ValueEqual()(*converted, _attributes[*index]))

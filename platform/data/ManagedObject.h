@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,10 @@ private:
         bool changed = false;
         std::set<int64_t> keys;
     };
-    // The saved values, kept from the first change after a save so rollback can restore them.
+    // The saved values, kept from the first change after a save so rollback can restore
+    // them: each attribute's saved value once it has changed, and all to-one keys.
     struct Snapshot {
-        std::vector<foundation::Value> attributes;
+        std::vector<std::optional<foundation::Value>> attributes;
         std::vector<int64_t> toOne;
     };
 

@@ -152,7 +152,7 @@ Value SQLiteStatement::columnValue(int column, AttributeType type) const
     default:
         return Value();
     }
-    return coerceValue(stored, type).value_or(Value());
+    return coerceValue(std::move(stored), type).value_or(Value());
 }
 
 void StatementRelease::operator()(SQLiteStatement* statement) const

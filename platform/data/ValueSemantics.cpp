@@ -77,7 +77,7 @@ std::optional<Value> realValue(double real)
 
 } // namespace
 
-std::optional<Value> coerceValue(const Value& value, AttributeType type)
+std::optional<Value> coerceValue(Value value, AttributeType type)
 {
     if (value.isNull())
         return Value();
@@ -132,6 +132,31 @@ std::optional<Value> coerceConstant(const Value& value, AttributeType type)
         return value;
     }
     return coerceValue(value, type);
+}
+
+const char* valueTypeName(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Null:
+        return "null";
+    case Value::Type::Boolean:
+        return "Boolean";
+    case Value::Type::Integer:
+        return "integer";
+    case Value::Type::Real:
+        return "real";
+    case Value::Type::String:
+        return "string";
+    case Value::Type::Data:
+        return "data";
+    case Value::Type::Date:
+        return "date";
+    case Value::Type::Array:
+        return "array";
+    case Value::Type::Dictionary:
+        return "dictionary";
+    }
+    return "unknown";
 }
 
 int compareValues(const Value& a, const Value& b)

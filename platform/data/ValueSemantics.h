@@ -16,11 +16,14 @@ namespace data {
 // Booleans or reals, a date stays a date, text stays text (numbers are written out);
 // null stays null. nullopt when the value has no reading of that kind (a date for an
 // integer, an array for anything).
-std::optional<foundation::Value> coerceValue(const foundation::Value& value, AttributeType type);
+std::optional<foundation::Value> coerceValue(foundation::Value value, AttributeType type);
 
 // A predicate's constant for a comparison with an attribute: like coerceValue, except that
 // a fraction compared with an integer attribute stays a fraction (count < 2.5 holds for 2).
 std::optional<foundation::Value> coerceConstant(const foundation::Value& value, AttributeType type);
+
+// "string", "date", "array"…, for messages.
+const char* valueTypeName(foundation::Value::Type type);
 
 // Total order of stored values: null first, then numbers (Booleans, integers, reals and
 // dates, by magnitude), then text (by bytes), then data (by bytes).

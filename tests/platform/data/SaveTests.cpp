@@ -78,9 +78,13 @@ TEST_F(Saving, RollbackForgetsInsertsRestoresValuesAndBringsBackDeletes)
     auto gone = insertArticle("gone");
     auto tag = _context->insertObject("Tag");
     kept->addObject(tag, "tags");
+    auto author = _context->insertObject("Author");
+    kept->setObject(author, "author");
     save();
 
     kept->setValue("Unsaved", "title");
+    kept->setValue("Unsaved again", "title");
+    kept->setObject(nullptr, "author");
     kept->removeObject(tag, "tags");
     _context->deleteObject(gone);
     auto added = insertArticle("added");
@@ -90,6 +94,8 @@ TEST_F(Saving, RollbackForgetsInsertsRestoresValuesAndBringsBackDeletes)
     EXPECT_EQ(strings(fetchAll("Article")), (std::vector<std::string> {"kept", "gone"}));
     EXPECT_EQ(kept->valueForKey("title"), Value("Saved"));
     EXPECT_EQ(kept->objectsForKey("tags"), (std::vector {tag}));
+    EXPECT_EQ(kept->objectForKey("author"), author);
+    EXPECT_EQ(author->objectsForKey("articles"), (std::vector {kept}));
     EXPECT_FALSE(gone->isDeleted());
     EXPECT_FALSE(added->context());
     EXPECT_FALSE(articleWithPostID("added"));
