@@ -1,5 +1,6 @@
 #include "platform/data/Context.h"
 
+#include "platform/data/ChangeWriter.h"
 #include "platform/data/CompiledPredicate.h"
 #include "platform/data/DataError.h"
 #include "platform/data/FetchOrdering.h"
@@ -525,80 +526,10 @@ std::optional<foundation::Error> Context::save()
 
 std::optional<foundation::Error> Context::writeChanges()
 {
-    auto& database = _store->database();
-    for (size_t entityIndex = 0; entityIndex < _states.size(); ++entityIndex) {
-        auto& state = _states[entityIndex];
-        const auto& mapping = _store->mapping(entityIndex);
-        auto bindRow = [](SQLiteStatement& statement, const ManagedObject& object, int first) {
-            int parameter = first;
-            for (const auto& value : object._attributes)
-                statement.bind(parameter++, value);
-            for (auto key : object._toOne) {
-                if (key)
-                    statement.bindInteger(parameter++, key);
-                else
-                    statement.bindNull(parameter++);
-            }
-            return parameter;
-        };
-        auto inserted = byKey(state.inserted);
-        for (auto object : inserted) {
-            auto statement = database.statement(mapping.insertRow());
-            if (!statement)
-                return database.lastError("preparing an insert");
-            statement->bindInteger(1, object->_primaryKey);
-            bindRow(*statement, *object, 2);
-            if (auto error = database.run(*statement))
-                return error;
-        }
-        auto updated = byKey(state.updated);
-        if (!mapping.updateRow().empty()) {
-            for (auto object : updated) {
-                auto statement = database.statement(mapping.updateRow());
-                if (!statement)
-                    return database.lastError("preparing an update");
-                int last = bindRow(*statement, *object, 1);
-                statement->bindInteger(last, object->_primaryKey);
-                if (auto error = database.run(*statement))
-                    return error;
-            }
-        }
-        auto deleted = byKey(state.deleted);
-        for (auto* group : {&inserted, &updated, &deleted}) {
-            for (auto object : *group) {
-                for (const auto& relationship : state.entity->relationships()) {
-                    if (relationship.storage != RelationshipStorage::JoinTable || !relationship.ownsJoinTable)
-                        continue;
-                    const auto& set = object->_joinSets[relationship.slot];
-                    if (!set.changed)
-                        continue;
-                    auto clear = database.statement(mapping.joinDelete(relationship.slot));
-                    if (!clear)
-                        return database.lastError("preparing a relationship update");
-                    clear->bindInteger(1, object->_primaryKey);
-                    if (auto error = database.run(*clear))
-                        return error;
-                    clear.reset();
-                    for (auto key : set.keys) {
-                        auto add = database.statement(mapping.joinInsert(relationship.slot));
-                        if (!add)
-                            return database.lastError("preparing a relationship update");
-                        add->bindInteger(1, object->_primaryKey);
-                        add->bindInteger(2, key);
-                        if (auto error = database.run(*add))
-                            return error;
-                    }
-                }
-            }
-        }
-        for (auto object : deleted) {
-            auto statement = database.statement(mapping.deleteRow());
-            if (!statement)
-                return database.lastError("preparing a delete");
-            statement->bindInteger(1, object->_primaryKey);
-            if (auto error = database.run(*statement))
-                return error;
-        }
+    ChangeWriter writer(*_store);
+    for (auto& state : _states) {
+        if (auto error = writer.write(*state.entity, byKey(state.inserted), byKey(state.updated), byKey(state.deleted)))
+            return error;
     }
     return std::nullopt;
 }

@@ -72,6 +72,7 @@ protected:
     ManagedObject();
 
 private:
+    friend class ChangeWriter;
     friend class Context;
     friend class CompiledPredicate;
     friend class FetchOrdering;
