@@ -15,6 +15,7 @@ namespace service_testing {
 
 ServiceTest::ServiceTest() : _savedDevice(foundation::DeviceProfile::current())
 {
+    foundation::files::createDirectories(_folder.path() / "bundle");
     foundation::files::writeAtomically(_folder.path() / "bundle" / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
     <key>CFBundleIdentifier</key><string>com.example.reader</string>

@@ -14,13 +14,8 @@ using testing_support::Reply;
 
 namespace {
 
-foundation::Data bytes(size_t count)
-{
-    foundation::Data data;
-    for (size_t index = 0; index < count; ++index)
-        data.push_back(uint8_t(index * 0x11 + 0x0a));
-    return data;
-}
+const foundation::Data token32 = {0x3c, 0x5e, 0x00, 0xff, 0x12, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0x0a,
+    0xbc, 0xde, 0xf0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0x3e};
 
 class SubscriptionTest : public ServiceTest {
 protected:
@@ -41,9 +36,9 @@ TEST_F(SubscriptionTest, TokenTextIsLowerCaseHexInGroupsOfFourBytesWithoutBracke
         const char* text;
     };
     const Case cases[] = {
-        {bytes(32), "0a1b2c3d 4e5f6071 8293a4b5 c6d7e8f9 0a1b2c3d 4e5f6071 8293a4b5 c6d7e8f9"},
-        {bytes(6), "0a1b2c3d 4e5f"},
-        {bytes(4), "0a1b2c3d"},
+        {token32, "3c5e00ff 12abcdef 01234567 890abcde f0112233 44556677 8899aabb ccddee3e"},
+        {foundation::Data{0x3c, 0x5e, 0x00, 0xff, 0x3e, 0x20}, "3c5e00ff 3e20"},
+        {foundation::Data{0xde, 0xad, 0xbe, 0xef}, "deadbeef"},
         {foundation::Data(), ""},
         {std::nullopt, ""},
     };
@@ -67,7 +62,7 @@ TEST_F(SubscriptionTest, SendsTheDeviceFieldsInOrderWithTheTokenOnlyWhenThereIsO
     };
     const Case cases[] = {
         {std::nullopt, device},
-        {bytes(8), "device%5Btoken%5D=0a1b2c3d%204e5f6071&" + device},
+        {foundation::Data{0xde, 0xad, 0xbe, 0xef, 0x3c, 0x01, 0x02, 0x3e}, "device%5Btoken%5D=deadbeef%203c01023e&" + device},
     };
 
     manager()->setApi_key("PUSH-key+1");

@@ -29,6 +29,7 @@ class DeviceIdentifiersTest : public ::testing::Test {
 protected:
     DeviceIdentifiersTest()
     {
+        foundation::files::createDirectories(_folder.path() / "bundle");
         foundation::files::writeAtomically(_folder.path() / "bundle" / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.reader</string></dict></plist>
 )");
@@ -124,10 +125,8 @@ TEST_F(DeviceIdentifiersTest, ThisMachineGivesAnAddressTextAndAName)
         << identifiers.hardwareAddressText();
     EXPECT_TRUE(std::regex_match(identifiers.globalIdentifier(), std::regex("[0-9a-f]{32}")));
     EXPECT_FALSE(DeviceIdentifiers::deviceName().empty());
-    for (const auto& interface : DeviceIdentifiers::machineInterfaces()) {
-        if (interface.name == "lo")
-            EXPECT_TRUE(interface.isLoopback);
-    }
+    for (const auto& interface : DeviceIdentifiers::machineInterfaces())
+        EXPECT_TRUE(interface.name != "lo" || interface.isLoopback);
 }
 
 } // namespace
