@@ -6,7 +6,8 @@
 
 namespace foundation {
 
-// The application's own folders. Each folder is created on first use.
+// The application's own folders: Documents, Library (with Preferences and Caches),
+// Outbox and tmp under one home folder. Each folder is created on first use.
 class Container {
 public:
     explicit Container(std::filesystem::path home);
@@ -14,6 +15,9 @@ public:
     // $XDG_DATA_HOME/kestrava/<bundle identifier>, or ~/.local/share/kestrava/<id>.
     static std::filesystem::path defaultHome(const std::string& bundleIdentifier);
 
+    // The container of the main bundle's identifier unless another one was set. Set it at
+    // start-up or in a test's set-up: a reference from current() lasts until the next
+    // setCurrent (null brings the default back).
     static Container& current();
     static void setCurrent(std::shared_ptr<Container> container);
 

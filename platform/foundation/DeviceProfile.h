@@ -43,6 +43,7 @@ struct DeviceProfile {
     // "iphone", "iphone-4inch" or "ipad"; false for other names.
     static bool named(const std::string& name, DeviceProfile& profile);
 
+    // Set at start-up or in a test's set-up, before other threads read it.
     static const DeviceProfile& current();
     static void setCurrent(DeviceProfile profile);
 };

@@ -1,0 +1,210 @@
+#include "platform/foundation/Files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace foundation::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes the descriptor when the scope ends, unless it was closed explicitly.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    bool close()
+    {
+        int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+// Makes the rename itself durable: without it a crash can bring back the old name.
+void syncFolder(const fs::path& folder)
+{
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd >= 0)
+        ::fsync(directory.fd);
+}
+
+fs::path folderOf(const fs::path& path)
+{
+    auto folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Anything that cannot be looked at counts as something there.
+bool somethingAt(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// A fresh file beside `path`, created exclusively; its descriptor and name.
+std::pair<int, fs::path> createTemporarySibling(const fs::path& path)
+{
+    std::string name = (folderOf(path) / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    return {fd, fs::path(name)};
+}
+
+bool copyThenReplace(const fs::path& from, const fs::path& to)
+{
+    auto [fd, temporary] = createTemporarySibling(to);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    std::error_code error;
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::rename(temporary, to, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    fs::remove(from, error);
+    return true;
+}
+
+} // namespace
+
+bool exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::optional<uint64_t> size(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::nullopt;
+    auto bytes = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return uint64_t(bytes);
+}
+
+bool createDirectories(const fs::path& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}
+
+std::optional<std::string> read(const fs::path& path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string content;
+    content.reserve(size_t(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (count == 0)
+            return content;
+        content.append(buffer, size_t(count));
+    }
+}
+
+bool writeAtomically(const fs::path& path, std::string_view bytes)
+{
+    auto [fd, temporary] = createTemporarySibling(path);
+    if (fd < 0)
+        return false;
+    Descriptor file(fd);
+    bool written = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    written = file.close() && written;
+    std::error_code error;
+    if (written)
+        fs::rename(temporary, path, error);
+    if (!written || error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
+
+bool remove(const fs::path& path)
+{
+    std::error_code error;
+    fs::remove_all(path, error);
+    return !error && !somethingAt(path);
+}
+
+bool move(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return true;
+    if (error == std::errc::cross_device_link && fs::is_regular_file(from, error))
+        return copyThenReplace(from, to);
+    return false;
+}
+
+fs::path uniqueSibling(const fs::path& path, std::string_view suffix)
+{
+    std::string base = path.string() + "." + std::string(suffix) + "-";
+    for (uint64_t n = 1;; ++n) {
+        fs::path candidate = base + std::to_string(n);
+        if (!somethingAt(candidate))
+            return candidate;
+    }
+}
+
+std::string safeFileName(std::string_view name)
+{
+    std::string result;
+    result.reserve(name.size());
+    for (char c : name) {
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '.' || c == '_' || c == '-';
+        result += allowed ? c : '_';
+    }
+    if (result.empty() || result.front() == '.')
+        result.insert(result.begin(), '_');
+    return result;
+}
+
+} // namespace foundation::files
