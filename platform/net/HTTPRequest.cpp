@@ -68,24 +68,36 @@ void HTTPRequest::startAsynchronous()
         .userAgent = UserAgent::defaultUserAgentString(),
         .settings = Settings::current(),
     };
-    // The transfer holds the request until it has reported: that is what keeps a request
-    // alive whose owner let go of it.
-    auto self = shared_from_this();
+    std::weak_ptr<HTTPRequest> weak = weak_from_this();
     Transfer::Listener listener {
-        .headersReceived =
-            [self](std::shared_ptr<const Response> response) {
-                foundation::RunLoop::main().perform([self, response] { self->deliverHeaders(*response); });
-            },
+        .headersReceived = nullptr,
         .completed =
-            [self](std::shared_ptr<const Response> response) {
-                foundation::RunLoop::main().perform([self, response] { self->deliverCompletion(response); });
+            [weak](std::shared_ptr<const Response> response) {
+                if (auto self = weak.lock())
+                    self->deliverCompletion(std::move(response));
             },
         .failed =
-            [self](const foundation::Error& error) {
-                foundation::RunLoop::main().perform([self, error] { self->deliverFailure(error); });
+            [weak](const foundation::Error& error) {
+                if (auto self = weak.lock())
+                    self->deliverFailure(error);
             },
     };
-    auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(listener));
+    // Most requests have no use for the header fields before the body; theirs are not sent
+    // over to the main thread at all.
+    bool wantsHeaders = false;
+    {
+        std::lock_guard lock(_mutex);
+        wantsHeaders = static_cast<bool>(_responseHeadersHandler);
+    }
+    if (wantsHeaders) {
+        listener.headersReceived = [weak](const Response& response) {
+            if (auto self = weak.lock())
+                self->deliverHeaders(response);
+        };
+    }
+    // The transfer holds the request until it has reported: that is what keeps a request
+    // alive whose owner let go of it.
+    auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(listener), shared_from_this());
     {
         std::lock_guard lock(_mutex);
         // Cancelled from another thread while it was being set up.

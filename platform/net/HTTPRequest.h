@@ -61,7 +61,8 @@ public:
 
     // Handlers run on the main thread and are read when they run, so one set while the
     // request runs is the one called. The headers handler runs when the final reply's
-    // header fields have arrived, before the body; the completion or the failure runs once.
+    // header fields have arrived, before the body, for a request that had one when it
+    // started; the completion or the failure runs once.
     void setCompletionHandler(CompletionHandler handler);
     void setFailureHandler(FailureHandler handler);
     void setResponseHeadersHandler(ResponseHeadersHandler handler);

@@ -1,6 +1,7 @@
 #include "platform/net/Transfer.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
 
 #include <curl/curl.h>
@@ -66,7 +67,14 @@ std::string limitText(uint64_t bytes)
 
 } // namespace
 
-Transfer::Transfer(Spec spec, Listener listener) : _spec(std::move(spec)), _listener(std::move(listener)) {}
+Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
+    : _spec(std::move(spec))
+    , _listener(std::move(listener))
+    , _owner(std::move(owner))
+{
+    if (!_spec.downloadDestinationPath.empty())
+        _download.emplace(_spec.downloadDestinationPath);
+}
 
 Transfer::~Transfer()
 {
@@ -74,8 +82,7 @@ Transfer::~Transfer()
     if (_easy)
         curl_easy_cleanup(_easy);
     curl_slist_free_all(_headerList);
-    closeFile();
-    removeTemporaryFile();
+    releaseOwner();
 }
 
 Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
@@ -112,7 +119,6 @@ void Transfer::configureHandle()
     // or 303 goes on as a GET (the library's behaviour while CURLOPT_POSTREDIR is unset).
     curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(_easy, CURLOPT_AUTOREFERER, 1L);
 
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
@@ -185,8 +191,8 @@ void Transfer::resetReply()
     _errorBuffer[0] = '\0';
     _lastDownloaded = 0;
     _lastUploaded = 0;
-    closeFile();
-    removeTemporaryFile();
+    if (_download)
+        _download->discard();
 }
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
@@ -223,8 +229,16 @@ Transfer::Outcome Transfer::timeOut()
     return Outcome::Reported;
 }
 
-// The handle goes on the network thread, while the cookie share it points to still exists.
 void Transfer::discard()
+{
+    cleanUp();
+    _listener = {};
+    releaseOwner();
+}
+
+// The handle goes on the network thread, while the cookie share it points to still exists;
+// a partial download goes before anyone hears that the transfer ended.
+void Transfer::cleanUp()
 {
     detach();
     _multi = nullptr;
@@ -232,9 +246,23 @@ void Transfer::discard()
         curl_easy_cleanup(_easy);
         _easy = nullptr;
     }
-    closeFile();
-    removeTemporaryFile();
-    _listener = {};
+    if (_download)
+        _download->discard();
+}
+
+void Transfer::postToOwner(std::function<void()> block)
+{
+    foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
+}
+
+void Transfer::releaseOwner()
+{
+    if (!_owner)
+        return;
+    if (foundation::isMainThread())
+        _owner.reset();
+    else
+        postToOwner([] {});
 }
 
 void Transfer::failCancelled()
@@ -244,10 +272,11 @@ void Transfer::failCancelled()
 
 void Transfer::report(const foundation::Error& error)
 {
-    const Listener listener = std::move(_listener);
+    cleanUp();
+    auto failed = std::move(_listener.failed);
+    if (failed)
+        postToOwner([failed = std::move(failed), error] { failed(error); });
     discard();
-    if (listener.failed)
-        listener.failed(error);
 }
 
 void Transfer::reportCompletion()
@@ -258,24 +287,27 @@ void Transfer::reportCompletion()
         _response->setStatus(static_cast<int>(status), _response->statusMessage());
     char* effectiveURL = nullptr;
     curl_easy_getinfo(_easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
-    if (effectiveURL) {
+    if (effectiveURL && _spec.url.absoluteString() != effectiveURL) {
         if (auto url = foundation::URL::URLWithString(effectiveURL))
             _response->setURL(std::move(*url));
     }
 
-    if (!_spec.downloadDestinationPath.empty()) {
-        if (!moveDownloadIntoPlace()) {
+    if (_download) {
+        if (!_download->moveIntoPlace()) {
             report(makeError(ErrorCode::Other, "The downloaded file could not be moved into place"));
             return;
         }
         _response->setDownloadDestinationPath(_spec.downloadDestinationPath);
     }
 
-    const Listener listener = std::move(_listener);
-    auto response = std::move(_response);
+    cleanUp();
+    auto completed = std::move(_listener.completed);
+    if (completed) {
+        postToOwner([completed = std::move(completed), response = std::shared_ptr<const Response>(std::move(_response))] {
+            completed(response);
+        });
+    }
     discard();
-    if (listener.completed)
-        listener.completed(std::move(response));
 }
 
 size_t Transfer::headerCallback(char* data, size_t size, size_t count, void* context)
@@ -331,8 +363,12 @@ size_t Transfer::receiveHeaderLine(std::string_view line)
         _abortError = tooLargeError();
         return 0;
     }
-    if (_listener.headersReceived)
-        _listener.headersReceived(std::make_shared<const Response>(*_response));
+    if (_listener.headersReceived) {
+        foundation::RunLoop::main().perform(
+            [received = _listener.headersReceived, headers = std::make_shared<const Response>(*_response)] {
+                received(*headers);
+            });
+    }
     return line.size();
 }
 
@@ -347,12 +383,12 @@ bool Transfer::headersAreFinal() const
 
 uint64_t Transfer::sizeLimit() const
 {
-    return _spec.downloadDestinationPath.empty() ? _spec.settings.maxReplyBytesInMemory : _spec.settings.maxDownloadBytes;
+    return _download ? _spec.settings.maxDownloadBytes : _spec.settings.maxReplyBytesInMemory;
 }
 
 foundation::Error Transfer::tooLargeError() const
 {
-    const char* what = _spec.downloadDestinationPath.empty() ? "held in memory" : "downloaded to a file";
+    const char* what = _download ? "downloaded to a file" : "held in memory";
     return makeError(ErrorCode::TooLarge,
         fmt::format("The reply is larger than the {} that a request may have {}", limitText(sizeLimit()), what));
 }
@@ -365,58 +401,15 @@ size_t Transfer::receiveBody(const char* data, size_t length)
         return 0;
     }
     _bodyBytes += length;
-    if (_spec.downloadDestinationPath.empty()) {
+    if (!_download) {
         _response->mutableBody().append(data, length);
         return length;
     }
-    if (!writeToFile(data, length)) {
+    if (!_download->write(data, length)) {
         _abortError = makeError(ErrorCode::Other, "The download could not be written to a file");
         return 0;
     }
     return length;
-}
-
-bool Transfer::writeToFile(const char* data, size_t length)
-{
-    if (!_file) {
-        _temporaryPath = foundation::files::uniqueSibling(_spec.downloadDestinationPath, "download");
-        _file = std::fopen(_temporaryPath.c_str(), "wb");
-        if (!_file) {
-            _temporaryPath.clear();
-            return false;
-        }
-    }
-    return std::fwrite(data, 1, length, _file) == length;
-}
-
-void Transfer::closeFile()
-{
-    if (_file) {
-        std::fclose(_file);
-        _file = nullptr;
-    }
-}
-
-void Transfer::removeTemporaryFile()
-{
-    if (!_temporaryPath.empty()) {
-        foundation::files::remove(_temporaryPath);
-        _temporaryPath.clear();
-    }
-}
-
-// Only a transfer that ended well replaces the destination; a reply without a body leaves
-// it as it was.
-bool Transfer::moveDownloadIntoPlace()
-{
-    if (!_file)
-        return true;
-    const bool flushed = std::fflush(_file) == 0;
-    closeFile();
-    if (!flushed || !foundation::files::move(_temporaryPath, _spec.downloadDestinationPath))
-        return false;
-    _temporaryPath.clear();
-    return true;
 }
 
 } // namespace net

@@ -2,12 +2,12 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/net/CurlSupport.h"
+#include "platform/net/DownloadFile.h"
 #include "platform/net/HeaderFields.h"
 #include "platform/net/Response.h"
 #include "platform/net/Settings.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,8 +20,9 @@ namespace net {
 
 // One request's life on the network thread: the library's handle for each attempt, the
 // reply as it arrives, the inactivity deadline and the retries after a time-out. It reports
-// exactly once, through its listener, on the network thread; the request moves the report
-// to the main thread.
+// exactly once, through its listener, on the main thread. It keeps its owner (the request)
+// alive until then, and lets go of it only on the main thread, so that the request and
+// whatever its handlers hold never end on the network thread.
 class Transfer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -39,15 +40,16 @@ public:
         Settings settings;
     };
 
+    // Called on the main thread.
     struct Listener {
-        std::function<void(std::shared_ptr<const Response>)> headersReceived;
+        std::function<void(const Response&)> headersReceived;
         std::function<void(std::shared_ptr<const Response>)> completed;
         std::function<void(const foundation::Error&)> failed;
     };
 
     enum class Outcome { Attached, Retrying, Reported };
 
-    Transfer(Spec spec, Listener listener);
+    Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -79,6 +81,7 @@ private:
     bool startAttempt();
     void configureHandle();
     void detach();
+    void cleanUp();
     void resetReply();
     size_t receiveHeaderLine(std::string_view line);
     size_t receiveBody(const char* data, size_t length);
@@ -86,16 +89,16 @@ private:
     // The cap that applies to this reply, and the error when it is passed.
     uint64_t sizeLimit() const;
     foundation::Error tooLargeError() const;
-    bool writeToFile(const char* data, size_t length);
-    void closeFile();
-    void removeTemporaryFile();
-    bool moveDownloadIntoPlace();
     void report(const foundation::Error& error);
+    // Runs the block on the main thread with the owner kept alive for it.
+    void postToOwner(std::function<void()> block);
+    void releaseOwner();
     void reportCompletion();
     void markActivity() { _lastActivity = Clock::now(); }
 
     Spec _spec;
     Listener _listener;
+    std::shared_ptr<void> _owner;
     curl::Multi* _multi = nullptr;
     curl::Share* _cookies = nullptr;
     curl::Easy* _easy = nullptr;
@@ -108,8 +111,7 @@ private:
     bool _receivedCookies = false;
     uint64_t _bodyBytes = 0;
     std::optional<foundation::Error> _abortError;
-    std::filesystem::path _temporaryPath;
-    std::FILE* _file = nullptr;
+    std::optional<DownloadFile> _download;
 
     Clock::time_point _lastActivity;
     int64_t _lastDownloaded = 0;

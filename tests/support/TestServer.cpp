@@ -170,6 +170,7 @@ public:
         _server->new_task_queue = [] { return new httplib::ThreadPool(32); };
         _server->set_keep_alive_max_count(1000);
         _server->set_keep_alive_timeout(2);
+        _server->set_tcp_nodelay(true);
         const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
             this->serve(request, response);
         };

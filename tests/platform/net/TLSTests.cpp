@@ -16,7 +16,13 @@ namespace {
 
 class TLSTest : public NetworkTest {
 protected:
-    TLSTest() { _secure.reply("/secret", Reply::text("over TLS")); }
+    TLSTest()
+    {
+        _secure.reply("/secret", Reply::text("over TLS"));
+        // Reading the system's trust store takes a while on a busy machine; that is not
+        // what these tests are about.
+        changeSettings([](net::Settings& settings) { settings.timeOutSeconds = 10; });
+    }
     // Connections close before the server stops, so it need not wait for them.
     ~TLSTest() override { net::Session::shared().shutdown(); }
 
