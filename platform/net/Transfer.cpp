@@ -69,6 +69,7 @@ std::string limitText(uint64_t bytes)
 
 Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
     : _spec(std::move(spec))
+    , _hostKey(_spec.url.scheme() + "://" + _spec.url.host() + ":" + std::to_string(_spec.url.port().value_or(0)))
     , _listener(std::move(listener))
     , _owner(std::move(owner))
 {

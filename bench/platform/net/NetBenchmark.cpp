@@ -18,12 +18,14 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
+// All requests start at once; both sides run at most six at a time to the one server (the
+// layer's own limit per server, and the library's connection limit for bare libcurl).
 constexpr int smallRequestCount = 1000;
-// Both sides keep the same number of requests in flight, so they open the same connections.
-constexpr int inFlight = 8;
+constexpr long connectionsPerHost = 6;
 constexpr size_t largeSize = 50'000'000;
 
 struct Environment {
@@ -72,28 +74,22 @@ void layerSmallRequests(benchmark::State& state)
 {
     const auto url = environment->url("/small");
     for (auto _ : state) {
-        int started = 0;
         int finished = 0;
         int failed = 0;
-        std::function<void()> startNext = [&] {
+        std::vector<std::shared_ptr<net::HTTPRequest>> requests;
+        for (int i = 0; i < smallRequestCount; ++i) {
             auto request = net::HTTPRequest::requestWithURL(url);
             request->setCompletionHandler([&](const net::Response& response) {
                 ++finished;
                 benchmark::DoNotOptimize(response.body().size());
-                if (started < smallRequestCount)
-                    startNext();
             });
             request->setFailureHandler([&](const foundation::Error&) {
                 ++finished;
                 ++failed;
-                if (started < smallRequestCount)
-                    startNext();
             });
-            ++started;
             request->startAsynchronous();
-        };
-        for (int i = 0; i < inFlight; ++i)
-            startNext();
+            requests.push_back(std::move(request));
+        }
         foundation::RunLoop::main().runUntil([&] { return finished == smallRequestCount; }, 300);
         if (failed > 0 || finished < smallRequestCount)
             state.SkipWithError("requests failed");
@@ -116,11 +112,10 @@ void bareCurlSmallRequests(benchmark::State& state)
 {
     const std::string url = environment->server.url("/small");
     CURLM* multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connectionsPerHost);
     for (auto _ : state) {
-        int started = 0;
-        int finished = 0;
         std::map<CURL*, std::string> bodies;
-        const auto add = [&] {
+        for (int i = 0; i < smallRequestCount; ++i) {
             CURL* easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -129,10 +124,8 @@ void bareCurlSmallRequests(benchmark::State& state)
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[easy]);
             curl_multi_add_handle(multi, easy);
-            ++started;
-        };
-        for (int i = 0; i < inFlight; ++i)
-            add();
+        }
+        int finished = 0;
         while (finished < smallRequestCount) {
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -147,8 +140,6 @@ void bareCurlSmallRequests(benchmark::State& state)
                 curl_easy_cleanup(easy);
                 bodies.erase(easy);
                 ++finished;
-                if (started < smallRequestCount)
-                    add();
             }
             if (finished < smallRequestCount)
                 curl_multi_poll(multi, nullptr, 0, 100, nullptr);

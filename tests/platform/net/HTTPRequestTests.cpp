@@ -2,12 +2,14 @@
 #include "platform/net/ErrorCode.h"
 #include "platform/net/FormDataRequest.h"
 #include "platform/net/HTTPRequest.h"
+#include "platform/net/Session.h"
 #include "tests/platform/net/NetworkTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+#include <vector>
 
 using net::ErrorCode;
 using net::HTTPRequest;
@@ -278,6 +280,35 @@ TEST_F(HTTPRequestTest, RequestWhoseOwnerLetGoStillReports)
     }
     ASSERT_TRUE(waitFor([&] { return outcome.reports > 0; }));
     EXPECT_EQ(outcome.response->body(), "page");
+}
+
+// A screen that asks for many pictures at once does not open a connection for each: six
+// run, the rest wait their turn, and a request to another server is not held up by them.
+TEST_F(HTTPRequestTest, AtMostSixTransfersRunAtOnceToOneServer)
+{
+    Reply stall;
+    stall.stall = true;
+    server().reply("/stalled", stall);
+    changeSettings([](net::Settings& settings) { settings.timeOutSeconds = 30; });
+    std::vector<std::shared_ptr<HTTPRequest>> requests;
+    std::vector<Outcome> outcomes(8);
+    for (auto& outcome : outcomes) {
+        requests.push_back(HTTPRequest::requestWithURL(url("/stalled")));
+        start(*requests.back(), outcome);
+    }
+    ASSERT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 6; }));
+
+    testing_support::TestServer other;
+    other.reply("/page", Reply::text("other server"));
+    const Outcome otherOutcome = run(*HTTPRequest::requestWithURL(*foundation::URL::URLWithString(other.url("/page"))));
+    ASSERT_TRUE(otherOutcome.response);
+    EXPECT_EQ(server().requestCount("/stalled"), 6u);
+
+    requests[0]->cancel();
+    EXPECT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 7; }));
+    for (auto& request : requests)
+        request->clearHandlersAndCancel();
+    foundation::RunLoop::main().runPending();
 }
 
 } // namespace
