@@ -46,11 +46,18 @@ cairo_font_options_t* fontOptions()
     return options;
 }
 
+// Our own font map rather than the process-wide default: it and every font it caches go
+// when the process ends, so leak checkers see only what really leaks.
+PangoFontMap* fontMap()
+{
+    static GObjectPtr<PangoFontMap> map(pango_cairo_font_map_new());
+    return map.get();
+}
+
 PangoContext* measuringContext()
 {
     static GObjectPtr<PangoContext> context = [] {
-        PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-        GObjectPtr<PangoContext> created(pango_font_map_create_context(fontMap));
+        GObjectPtr<PangoContext> created(pango_font_map_create_context(fontMap()));
         pango_cairo_context_set_font_options(created.get(), fontOptions());
         return created;
     }();
