@@ -16,8 +16,10 @@ public:
 
     const std::string& absoluteString() const { return _string; }
     const std::string& scheme() const { return _scheme; }
+    // Without the brackets of an IP literal; empty when the URL has no authority.
     const std::string& host() const { return _host; }
     std::optional<int> port() const { return _port; }
+    // Path, query and fragment as written, percent escapes kept.
     const std::string& path() const { return _path; }
     std::optional<std::string> query() const { return _query; }
     std::optional<std::string> fragment() const { return _fragment; }
@@ -33,6 +35,9 @@ private:
     URL() = default;
     std::string _string;
     std::string _scheme;
+    // Present, maybe empty, when the text has "//" after the scheme: resolution keeps it apart
+    // from a URL that has none.
+    std::optional<std::string> _authority;
     std::string _host;
     std::optional<int> _port;
     std::string _path;
