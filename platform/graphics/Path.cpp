@@ -94,16 +94,6 @@ void Path::curveTo(Point control1, Point control2, Point end)
     _current = end;
 }
 
-void Path::quadCurveTo(Point control, Point end)
-{
-    if (!_current)
-        moveTo(control);
-    Point start = *_current;
-    Point c1 = start + scaledBy(control - start, 2.0 / 3);
-    Point c2 = end + scaledBy(control - end, 2.0 / 3);
-    curveTo(c1, c2, end);
-}
-
 void Path::addArcToPoint(Point tangent1, Point tangent2, double radius)
 {
     if (!_current) {
@@ -325,13 +315,13 @@ std::string Path::description() const
         const Point* p = element.points;
         switch (element.type) {
         case ElementType::MoveTo:
-            text += fmt::format("move {:.3g},{:.3g}\n", p[0].x, p[0].y);
+            text += fmt::format("move {},{}\n", p[0].x, p[0].y);
             break;
         case ElementType::LineTo:
-            text += fmt::format("line {:.3g},{:.3g}\n", p[0].x, p[0].y);
+            text += fmt::format("line {},{}\n", p[0].x, p[0].y);
             break;
         case ElementType::CurveTo:
-            text += fmt::format("curve {:.3g},{:.3g} {:.3g},{:.3g} {:.3g},{:.3g}\n", p[0].x, p[0].y, p[1].x,
+            text += fmt::format("curve {},{} {},{} {},{}\n", p[0].x, p[0].y, p[1].x,
                 p[1].y, p[2].x, p[2].y);
             break;
         case ElementType::Close:
