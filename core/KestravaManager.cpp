@@ -1,10 +1,17 @@
 #include "core/KestravaManager.h"
 
+#include "platform/data/Key.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "store/Article.h"
+#include "store/ArticleStore.h"
+#include "store/Category.h"
+#include "store/DayKeyFormatter.h"
+
+#include <algorithm>
 
 using foundation::Value;
 
@@ -51,7 +58,9 @@ std::string asciiLowercase(std::string text)
 } // namespace
 
 KestravaManager::KestravaManager()
+    : _articleStore(std::make_shared<ArticleStore>(applicationDocumentsDirectory() / "Kestrava.sqlite"))
 {
+    ArticleStore::setShared(_articleStore);
     auto& defaults = foundation::UserDefaults::standard();
     auto stored = defaults.objectForKey(kExtendedVisualizationKey);
     if (!stored.isNull()) {
@@ -75,6 +84,7 @@ std::shared_ptr<KestravaManager> KestravaManager::defaultManager()
 void KestravaManager::resetDefaultManagerForTesting()
 {
     sharedManager().reset();
+    ArticleStore::setShared(nullptr);
 }
 
 bool KestravaManager::is4inchDisplay()
@@ -335,4 +345,85 @@ void KestravaManager::setExtendedVisualizationEnabled(bool enabled)
 bool KestravaManager::showiPadStaticHTMLTopBanner() const
 {
     return _showiPadHTMLStaticBanner && articleHTMLBannersEnable() && bannersEnable();
+}
+
+std::shared_ptr<const data::Model> KestravaManager::managedObjectModel()
+{
+    return _articleStore->managedObjectModel();
+}
+
+std::shared_ptr<data::Store> KestravaManager::persistentStoreCoordinator()
+{
+    return _articleStore->persistentStoreCoordinator();
+}
+
+std::shared_ptr<data::Context> KestravaManager::managedObjectContext()
+{
+    return _articleStore->managedObjectContext();
+}
+
+void KestravaManager::saveContext()
+{
+    _articleStore->saveContext();
+}
+
+std::vector<std::shared_ptr<Category>> KestravaManager::mainCategories()
+{
+    std::vector<std::shared_ptr<Category>> categories;
+    auto context = defaultManager()->managedObjectContext();
+    if (!context)
+        return categories;
+    auto entries = kestravaWordpressInfo()["MainCategories"];
+    const auto& array = entries.array();
+    for (const auto& entry : array) {
+        auto slug = stringOf(entry["slug"]);
+        if (!slug)
+            continue;
+        // Equal entries share the first one's place.
+        auto priority = std::find(array.begin(), array.end(), entry) - array.begin();
+        auto category = Category::categoryWithSlug(slug);
+        if (!category) {
+            category = context->insertObject<Category>(Category::entityName);
+            if (!category)
+                continue;
+            category->setSlug(slug);
+        }
+        category->setName(stringOf(entry["name"]));
+        category->setPriority(priority);
+        categories.push_back(std::move(category));
+    }
+    std::stable_sort(categories.begin(), categories.end(),
+        [](const auto& a, const auto& b) { return a->priority() < b->priority(); });
+    // The list shows the categories either way; a failed save is tried again with the next.
+    context->save();
+    return categories;
+}
+
+std::vector<std::shared_ptr<Article>> KestravaManager::favouriteArticles()
+{
+    auto context = managedObjectContext();
+    if (!context)
+        return {};
+    return context->executeFetchRequest<Article>({.entityName = Article::entityName,
+        .predicate = data::Key("favourite") == true,
+        .sortDescriptors = {{"pubDate", false}}});
+}
+
+std::map<std::string, std::vector<std::shared_ptr<Article>>> KestravaManager::favouriteArticlesOrganizedInSections()
+{
+    std::map<std::string, std::vector<std::shared_ptr<Article>>> sections;
+    DayKeyFormatter keys;
+    for (auto& article : favouriteArticles())
+        sections[keys.keyForDate(article->pubDate())].push_back(std::move(article));
+    return sections;
+}
+
+std::vector<std::shared_ptr<Article>> KestravaManager::lastArticlesWithLimit(size_t limit)
+{
+    auto context = defaultManager()->managedObjectContext();
+    if (!context)
+        return {};
+    return context->executeFetchRequest<Article>({.entityName = Article::entityName,
+        .sortDescriptors = {{"pubDate", false}},
+        .fetchLimit = limit ? limit : 30});
 }

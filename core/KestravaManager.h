@@ -1,15 +1,23 @@
 #pragma once
 
+#include "platform/data/Context.h"
+#include "platform/data/Model.h"
+#include "platform/data/Store.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class Article;
+class ArticleStore;
+class Category;
 
 // Posted by setExtendedVisualizationEnabled() with the manager as object and the new list
 // style as a Boolean user info.
@@ -17,7 +25,8 @@ inline constexpr const char* KRVisualizationChangedNotification = "KRVisualizati
 
 // The platform manager: the one shared object through which the application reads the
 // "Kestrava" configuration dictionary of the bundle's Info.plist, the reader's list style
-// and the interface theme.
+// and the interface theme, and which owns the article store ("Kestrava.sqlite" in the
+// documents folder) with the queries the screens make of it.
 //
 // The configuration is never cached: every accessor walks the main bundle's information
 // dictionary (which the bundle keeps in memory), so the accessors may be called from any
@@ -98,12 +107,32 @@ public:
     bool showiPadStaticHTMLTopBanner() const;
     void setShowiPadStaticHTMLTopBanner(bool show) { _showiPadHTMLStaticBanner = show; }
 
+    // The article store's stack, made on first use; the store's entity classes work on the
+    // same context.
+    std::shared_ptr<const data::Model> managedObjectModel();
+    std::shared_ptr<data::Store> persistentStoreCoordinator();
+    std::shared_ptr<data::Context> managedObjectContext();
+    // Saves the context's changes, if any; a failure is logged and the changes stay.
+    void saveContext();
+
+    // The configured main categories by their configured order, stored (found by slug or
+    // inserted) and saved. Entries without a slug are skipped.
+    static std::vector<std::shared_ptr<Category>> mainCategories();
+    // The reader's favourites, newest first.
+    std::vector<std::shared_ptr<Article>> favouriteArticles();
+    // The favourites by day key (see DayKeyFormatter), each day newest first.
+    std::map<std::string, std::vector<std::shared_ptr<Article>>> favouriteArticlesOrganizedInSections();
+    // The newest stored articles, at most `limit` of them (30 for 0); empty when the store
+    // has none.
+    static std::vector<std::shared_ptr<Article>> lastArticlesWithLimit(size_t limit);
+
     // The Facebook user id of the comments login, as stored when the manager was made.
     const std::optional<std::string>& facebookID() const { return _facebookID; }
 
 private:
     KestravaManager();
 
+    std::shared_ptr<ArticleStore> _articleStore;
     std::optional<std::string> _facebookID;
     bool _extendedVisualizationEnabled = true;
     bool _showiPadHTMLStaticBanner = true;
