@@ -130,6 +130,11 @@ void Context::clearLinks(ManagedObject& object)
                 auto target = objectWithKey(relationship.destinationIndex, object._toOne[relationship.slot]);
                 if (target && target->_toOne[inverse.slot] == object._primaryKey)
                     setToOneSlot(*target, inverse.slot, 0);
+            } else if (!inverse.hidden) {
+                // The owner's to-many set loses the object.
+                auto& owners = _states[relationship.destinationIndex].registered;
+                if (auto owner = owners.find(object._toOne[relationship.slot]); owner != owners.end())
+                    noteUpdated(*owner->second);
             }
             break;
         case RelationshipStorage::InverseColumn:

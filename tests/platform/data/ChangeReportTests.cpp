@@ -71,7 +71,7 @@ TEST_F(ChangeReports, SeveralChangesOfOneObjectInATurnFoldIntoOne)
     EXPECT_EQ(ids(_reports[0].deleted), (std::vector<std::string> {"saved"}));
 }
 
-TEST_F(ChangeReports, ARelationshipChangeUpdatesBothOwners)
+TEST_F(ChangeReports, ARelationshipChangeUpdatesTheOwnersOnBothSides)
 {
     auto first = insertArticle("first");
     auto second = insertArticle("second");
@@ -88,6 +88,12 @@ TEST_F(ChangeReports, ARelationshipChangeUpdatesBothOwners)
     EXPECT_EQ(updated.size(), 3u);
     for (const auto& object : {first, second, media})
         EXPECT_NE(std::find(updated.begin(), updated.end(), object), updated.end());
+
+    _context->deleteObject(media);
+    endTurn();
+    ASSERT_EQ(_reports.size(), 2u);
+    EXPECT_EQ(_reports[1].updated, (std::vector {second}));
+    EXPECT_EQ(_reports[1].deleted, (std::vector {media}));
 }
 
 TEST_F(ChangeReports, RollbackReportsWhatItUndid)

@@ -166,8 +166,28 @@ TEST_P(Fetching, SortsBySeveralKeysWithNilsFirstWhenAscending)
     }
 }
 
+namespace {
+
+std::string placementName(const testing::TestParamInfo<Placement>& info)
+{
+    switch (info.param) {
+    case Placement::Saved:
+        return "Saved";
+    case Placement::Inserted:
+        return "Inserted";
+    case Placement::ChangedAfterSave:
+        return "ChangedAfterSave";
+    case Placement::HalfSaved:
+        return "HalfSaved";
+    }
+    return "Unknown";
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Store, Fetching,
-    testing::Values(Placement::Saved, Placement::Inserted, Placement::ChangedAfterSave, Placement::HalfSaved));
+    testing::Values(Placement::Saved, Placement::Inserted, Placement::ChangedAfterSave, Placement::HalfSaved),
+    placementName);
 
 namespace {
 

@@ -56,6 +56,9 @@ TEST_F(Persistence, EveryKindOfValueComesBackAsItWasSet)
         ASSERT_TRUE(article);
         EXPECT_EQ(article->valueForKey(cases[index].key), cases[index].value) << cases[index].key << " " << index;
     }
+    // Text that looks like SQL is only ever a value.
+    auto matches = fetch({.entityName = "Article", .predicate = Key("title") == cases[0].value});
+    EXPECT_EQ(strings(matches), (std::vector<std::string> {"0"}));
 }
 
 TEST_F(Persistence, ValuesAreConvertedToTheAttributesKind)
