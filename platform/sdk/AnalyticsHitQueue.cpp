@@ -42,18 +42,21 @@ private:
     int _fd;
 };
 
-bool writeAll(int fd, const std::string& bytes)
+// Returns 0 or the system's error number.
+int writeAll(int fd, const std::string& bytes)
 {
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
         written += size_t(n);
     }
-    return true;
+    return 0;
 }
 
 // Appends whole lines or nothing: a failed write is cut back to the old end of the file, so
@@ -72,12 +75,14 @@ int appendLines(const std::filesystem::path& path, std::string lines)
         return EISDIR;
     off_t oldEnd = status.st_size;
     char last = '\n';
-    if (oldEnd > 0 && ::pread(file.get(), &last, 1, oldEnd - 1) != 1)
-        return errno ? errno : EIO;
+    if (oldEnd > 0) {
+        ssize_t n = ::pread(file.get(), &last, 1, oldEnd - 1);
+        if (n != 1)
+            return n < 0 ? errno : EIO;
+    }
     if (last != '\n')
         lines.insert(lines.begin(), '\n');
-    if (!writeAll(file.get(), lines)) {
-        int error = errno ? errno : EIO;
+    if (int error = writeAll(file.get(), lines)) {
         (void)::ftruncate(file.get(), oldEnd);
         return error;
     }
@@ -93,10 +98,15 @@ std::filesystem::path AnalyticsHitQueue::eventsFile()
 
 void AnalyticsHitQueue::enqueue(foundation::Dictionary hit)
 {
-    foundation::Value value(std::move(hit));
+    std::optional<foundation::Error> error;
+    auto line = writeJSON(foundation::Value(std::move(hit)), &error);
+    if (!line) {
+        foundation::log("analytics: hit dropped: {}", error ? error->description() : "not JSON");
+        return;
+    }
     if (_debug)
-        foundation::log("analytics hit queued: {}", writeJSON(value).value_or("?"));
-    _pending.push_back(std::move(value));
+        foundation::log("analytics hit queued: {}", *line);
+    _pending.push_back(std::move(*line));
 }
 
 bool AnalyticsHitQueue::dispatch()
@@ -104,18 +114,12 @@ bool AnalyticsHitQueue::dispatch()
     if (_pending.empty())
         return true;
     std::string lines;
-    for (const auto& hit : _pending) {
-        std::optional<foundation::Error> error;
-        if (auto line = writeJSON(hit, &error)) {
-            lines += *line;
-            lines += '\n';
-        } else {
-            foundation::log("analytics: hit dropped: {}", error ? error->description() : "not JSON");
-        }
+    for (const auto& line : _pending) {
+        lines += line;
+        lines += '\n';
     }
     auto path = eventsFile();
     foundation::files::createDirectories(path.parent_path());
-    errno = 0;
     if (int error = appendLines(path, std::move(lines))) {
         foundation::log("analytics: could not write {} hits to {} ({}); they stay queued", _pending.size(),
             path.string(), std::strerror(error));

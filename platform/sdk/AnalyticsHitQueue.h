@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace sdk {
@@ -28,7 +29,8 @@ public:
     bool debug() const { return _debug; }
 
 private:
-    std::vector<foundation::Value> _pending;
+    // Each hit as its JSON line, without the line break.
+    std::vector<std::string> _pending;
     bool _debug = false;
 };
 
