@@ -355,4 +355,38 @@ TEST_F(HTTPRequestTest, AtMostSixTransfersRunAtOnceToOneServer)
     foundation::RunLoop::main().runPending();
 }
 
+// A request that cannot be made (its method is no HTTP token) while it waits for its turn
+// fails, and the place it was given goes to the next one waiting for that server.
+TEST_F(HTTPRequestTest, AWaitingRequestThatCannotBeMadeHandsItsTurnOn)
+{
+    Reply stall;
+    stall.stall = true;
+    server().reply("/stalled", stall);
+    server().reply("/page", Reply::text("page"));
+    changeSettings([](net::Settings& settings) { settings.timeOutSeconds = 30; });
+    std::vector<std::shared_ptr<HTTPRequest>> stalled;
+    std::vector<Outcome> stalledOutcomes(6);
+    for (auto& outcome : stalledOutcomes) {
+        stalled.push_back(HTTPRequest::requestWithURL(url("/stalled")));
+        start(*stalled.back(), outcome);
+    }
+    ASSERT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 6; }));
+    auto malformed = HTTPRequest::requestWithURL(url("/page"));
+    malformed->setRequestMethod("NOT A METHOD");
+    Outcome malformedOutcome;
+    start(*malformed, malformedOutcome);
+    auto next = HTTPRequest::requestWithURL(url("/page"));
+    Outcome nextOutcome;
+    start(*next, nextOutcome);
+
+    stalled[0]->cancel();
+    EXPECT_TRUE(waitFor([&] { return nextOutcome.reports > 0; }));
+    EXPECT_TRUE(malformedOutcome.hasCode(ErrorCode::Other));
+    ASSERT_TRUE(nextOutcome.response);
+    EXPECT_EQ(nextOutcome.response->body(), "page");
+    for (auto& request : stalled)
+        request->clearHandlersAndCancel();
+    foundation::RunLoop::main().runPending();
+}
+
 } // namespace
