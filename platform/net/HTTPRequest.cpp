@@ -58,7 +58,7 @@ void HTTPRequest::startAsynchronous()
     }
     buildPostBody();
 
-    Transfer::Spec spec {
+    Transfer::Parameters parameters {
         .url = _url,
         .method = _requestMethod,
         .headers = _requestHeaders,
@@ -98,7 +98,7 @@ void HTTPRequest::startAsynchronous()
     }
     // The transfer holds the request until it has reported: that is what keeps a request
     // alive whose owner let go of it.
-    auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(listener), shared_from_this());
+    auto transfer = std::make_shared<Transfer>(std::move(parameters), std::move(listener), shared_from_this());
     {
         std::lock_guard lock(_mutex);
         // Cancelled from another thread while it was being set up.
