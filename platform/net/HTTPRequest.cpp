@@ -54,8 +54,10 @@ void HTTPRequest::startAsynchronous()
             return;
         }
         _state = State::Running;
-        NetworkActivity::shared().requestStarted();
     }
+    // Outside the lock: on the main thread the activity listener hears of it at once, and
+    // it may well ask this request how it is doing.
+    NetworkActivity::shared().requestStarted();
     buildPostBody();
 
     Transfer::Parameters parameters {
