@@ -8,11 +8,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace net {
+
+namespace {
+
+// Like browsers, at most this many transfers to one server run at once; the others wait
+// their turn on the network thread (their time-out starts when they do), so a screen
+// that asks for fifty pictures does not open fifty connections.
+constexpr int maximumTransfersPerHost = 6;
+
+} // namespace
 
 // One run of the network thread. Commands arrive through a locked queue and a wakeup of
 // the multi handle; everything else belongs to the thread.
@@ -57,29 +68,34 @@ private:
     void run()
     {
         CookieStore cookies(CookieStore::defaultFile());
+        _cookies = &cookies;
         while (true) {
-            const bool stopping = takeCommands(cookies);
+            const bool stopping = takeCommands();
             if (stopping)
                 break;
             int running = 0;
             curl_multi_perform(_multi, &running);
-            collectFinished(cookies);
+            collectFinished();
             timeOutInactive();
             const int wait = waitMilliseconds();
             if (wait > 0)
                 curl_multi_poll(_multi, nullptr, 0, wait, nullptr);
         }
-        // What is still running ends with the cancellation error, and commands that came
-        // too late are started only to be cancelled the same way.
-        takeCommands(cookies);
+        // What still runs or waits ends with the cancellation error, and so do transfers
+        // that came too late.
+        takeCommands();
         for (auto& [key, transfer] : _active)
             transfer->failCancelled();
         _active.clear();
+        for (auto& transfer : _waiting)
+            transfer->failCancelled();
+        _waiting.clear();
         cookies.save();
+        _cookies = nullptr;
     }
 
     // Applies the queued commands; whether the loop is to stop.
-    bool takeCommands(CookieStore& cookies)
+    bool takeCommands()
     {
         std::vector<Command> commands;
         bool stopping = false;
@@ -89,19 +105,65 @@ private:
             stopping = _stopping;
         }
         for (auto& command : commands) {
-            Transfer* key = command.transfer.get();
-            if (command.kind == Command::Start) {
-                if (command.transfer->attach(_multi, cookies.share()) == Transfer::Outcome::Attached)
-                    _active.emplace(key, std::move(command.transfer));
-            } else if (auto found = _active.find(key); found != _active.end()) {
-                found->second->discard();
-                _active.erase(found);
-            }
+            if (command.kind == Command::Start)
+                admit(std::move(command.transfer));
+            else
+                drop(command.transfer.get());
         }
         return stopping;
     }
 
-    void collectFinished(CookieStore& cookies)
+    void admit(std::shared_ptr<Transfer> transfer)
+    {
+        if (_runningPerHost[transfer->hostKey()] < maximumTransfersPerHost)
+            attach(std::move(transfer));
+        else
+            _waiting.push_back(std::move(transfer));
+    }
+
+    void attach(std::shared_ptr<Transfer> transfer)
+    {
+        if (transfer->attach(_multi, _cookies->share()) != Transfer::Outcome::Attached)
+            return;
+        ++_runningPerHost[transfer->hostKey()];
+        Transfer* key = transfer.get();
+        _active.emplace(key, std::move(transfer));
+    }
+
+    // The transfer has reported: its place goes to the next one waiting for that host.
+    void ended(Transfer* key)
+    {
+        auto found = _active.find(key);
+        if (found == _active.end())
+            return;
+        const std::string host = found->second->hostKey();
+        _active.erase(found);
+        --_runningPerHost[host];
+        auto next = std::find_if(_waiting.begin(), _waiting.end(),
+            [&](const std::shared_ptr<Transfer>& transfer) { return transfer->hostKey() == host; });
+        if (next == _waiting.end())
+            return;
+        auto transfer = std::move(*next);
+        _waiting.erase(next);
+        attach(std::move(transfer));
+    }
+
+    void drop(Transfer* key)
+    {
+        if (auto found = _active.find(key); found != _active.end()) {
+            found->second->discard();
+            ended(key);
+            return;
+        }
+        auto waiting = std::find_if(_waiting.begin(), _waiting.end(),
+            [&](const std::shared_ptr<Transfer>& transfer) { return transfer.get() == key; });
+        if (waiting != _waiting.end()) {
+            (*waiting)->discard();
+            _waiting.erase(waiting);
+        }
+    }
+
+    void collectFinished()
     {
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
@@ -113,13 +175,13 @@ private:
             auto found = _active.find(key);
             if (found == _active.end())
                 continue;
-            auto transfer = found->second;
+            Transfer& transfer = *found->second;
             // Written before the owner hears of the reply, so that what it does next (even
             // ending the process) finds the cookie kept.
-            if (transfer->receivedCookies())
-                cookies.save();
-            if (transfer->finish(result) == Transfer::Outcome::Reported)
-                _active.erase(key);
+            if (transfer.receivedCookies())
+                _cookies->save();
+            if (transfer.finish(result) == Transfer::Outcome::Reported)
+                ended(key);
         }
     }
 
@@ -132,9 +194,8 @@ private:
                 expired.push_back(key);
         }
         for (Transfer* key : expired) {
-            auto transfer = _active.at(key);
-            if (transfer->timeOut() == Transfer::Outcome::Reported)
-                _active.erase(key);
+            if (_active.at(key)->timeOut() == Transfer::Outcome::Reported)
+                ended(key);
         }
     }
 
@@ -158,7 +219,11 @@ private:
     std::mutex _mutex;
     std::vector<Command> _commands;
     bool _stopping = false;
+
+    CookieStore* _cookies = nullptr;
     std::unordered_map<Transfer*, std::shared_ptr<Transfer>> _active;
+    std::deque<std::shared_ptr<Transfer>> _waiting;
+    std::unordered_map<std::string, int> _runningPerHost;
 };
 
 Session::Session() = default;

@@ -66,7 +66,8 @@ public:
     void discard();
     void failCancelled();
 
-    curl::Easy* handle() const { return _easy; }
+    // "scheme://host:port" of the request, for the limit of transfers per server.
+    const std::string& hostKey() const { return _hostKey; }
     // When the attempt times out unless a byte moves before.
     Clock::time_point inactivityDeadline() const;
     // Whether a reply of this transfer set a cookie.
@@ -97,6 +98,7 @@ private:
     void markActivity() { _lastActivity = Clock::now(); }
 
     Spec _spec;
+    std::string _hostKey;
     Listener _listener;
     std::shared_ptr<void> _owner;
     curl::Multi* _multi = nullptr;

@@ -18,12 +18,15 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
+// All requests start at once. The layer runs at most six at a time to one server; bare
+// libcurl is given the same six, refilled as each ends (its own limit of connections per
+// host, with a thousand handles waiting inside it, is slower than that).
 constexpr int smallRequestCount = 1000;
-// Both sides keep the same number of requests in flight, so they open the same connections.
-constexpr int inFlight = 8;
+constexpr int transfersAtOnce = 6;
 constexpr size_t largeSize = 50'000'000;
 
 struct Environment {
@@ -72,28 +75,22 @@ void layerSmallRequests(benchmark::State& state)
 {
     const auto url = environment->url("/small");
     for (auto _ : state) {
-        int started = 0;
         int finished = 0;
         int failed = 0;
-        std::function<void()> startNext = [&] {
+        std::vector<std::shared_ptr<net::HTTPRequest>> requests;
+        for (int i = 0; i < smallRequestCount; ++i) {
             auto request = net::HTTPRequest::requestWithURL(url);
             request->setCompletionHandler([&](const net::Response& response) {
                 ++finished;
                 benchmark::DoNotOptimize(response.body().size());
-                if (started < smallRequestCount)
-                    startNext();
             });
             request->setFailureHandler([&](const foundation::Error&) {
                 ++finished;
                 ++failed;
-                if (started < smallRequestCount)
-                    startNext();
             });
-            ++started;
             request->startAsynchronous();
-        };
-        for (int i = 0; i < inFlight; ++i)
-            startNext();
+            requests.push_back(std::move(request));
+        }
         foundation::RunLoop::main().runUntil([&] { return finished == smallRequestCount; }, 300);
         if (failed > 0 || finished < smallRequestCount)
             state.SkipWithError("requests failed");
@@ -117,9 +114,8 @@ void bareCurlSmallRequests(benchmark::State& state)
     const std::string url = environment->server.url("/small");
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
-        int started = 0;
-        int finished = 0;
         std::map<CURL*, std::string> bodies;
+        int started = 0;
         const auto add = [&] {
             CURL* easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -131,8 +127,9 @@ void bareCurlSmallRequests(benchmark::State& state)
             curl_multi_add_handle(multi, easy);
             ++started;
         };
-        for (int i = 0; i < inFlight; ++i)
+        while (started < transfersAtOnce)
             add();
+        int finished = 0;
         while (finished < smallRequestCount) {
             int running = 0;
             curl_multi_perform(multi, &running);

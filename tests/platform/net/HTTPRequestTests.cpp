@@ -2,12 +2,14 @@
 #include "platform/net/ErrorCode.h"
 #include "platform/net/FormDataRequest.h"
 #include "platform/net/HTTPRequest.h"
+#include "platform/net/Session.h"
 #include "tests/platform/net/NetworkTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+#include <vector>
 
 using net::ErrorCode;
 using net::HTTPRequest;
@@ -39,6 +41,50 @@ TEST_F(HTTPRequestTest, CompletesForEveryStatusWithStatusHeadersAndBody)
         EXPECT_EQ(request->responseStatusCode(), status);
         EXPECT_TRUE(request->isFinished());
     }
+}
+
+TEST_F(HTTPRequestTest, SendsTheMethodAndBodyItWasGiven)
+{
+    struct Case { const char* method; const char* body; const char* sentMethod; bool hasLength; };
+    const Case cases[] = {
+        {"GET", "", "GET", false},
+        {"GET", "a=1", "POST", true},
+        {"POST", "", "POST", true},
+        {"PUT", "new text", "PUT", true},
+        {"DELETE", "", "DELETE", false},
+        {"HEAD", "", "HEAD", false},
+    };
+    server().reply("/resource", Reply::text("resource"));
+    for (const auto& c : cases) {
+        auto request = HTTPRequest::requestWithURL(url("/resource"));
+        request->setRequestMethod(c.method);
+        request->setPostBody(c.body);
+        ASSERT_TRUE(run(*request).response) << c.method;
+
+        const auto received = server().requestsFor("/resource").back();
+        EXPECT_EQ(received.method, c.sentMethod) << c.method;
+        EXPECT_EQ(received.body, c.body) << c.method;
+        EXPECT_EQ(received.hasHeader("Content-Length"), c.hasLength) << c.method;
+        EXPECT_FALSE(received.hasHeader("Expect")) << c.method;
+    }
+}
+
+// A method or header text from outside cannot smuggle in header lines of its own.
+TEST_F(HTTPRequestTest, RefusesAMalformedMethodAndKeepsHeaderValuesOnOneLine)
+{
+    auto bad = HTTPRequest::requestWithURL(url("/resource"));
+    bad->setRequestMethod("GET / HTTP/1.1\r\nX-Injected: 1\r\n");
+    const Outcome refused = run(*bad);
+    EXPECT_TRUE(refused.hasCode(ErrorCode::Other));
+
+    server().reply("/resource", Reply::text("resource"));
+    auto request = HTTPRequest::requestWithURL(url("/resource"));
+    request->addRequestHeader("X-Search", "news\r\nX-Injected: 1");
+    ASSERT_TRUE(run(*request).response);
+    const auto received = server().requestsFor("/resource");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(received[0].hasHeader("X-Injected"));
+    EXPECT_EQ(received[0].header("X-Search"), "news  X-Injected: 1");
 }
 
 TEST_F(HTTPRequestTest, AnnouncesGzipAndInflatesTheReply)
@@ -278,6 +324,35 @@ TEST_F(HTTPRequestTest, RequestWhoseOwnerLetGoStillReports)
     }
     ASSERT_TRUE(waitFor([&] { return outcome.reports > 0; }));
     EXPECT_EQ(outcome.response->body(), "page");
+}
+
+// A screen that asks for many pictures at once does not open a connection for each: six
+// run, the rest wait their turn, and a request to another server is not held up by them.
+TEST_F(HTTPRequestTest, AtMostSixTransfersRunAtOnceToOneServer)
+{
+    Reply stall;
+    stall.stall = true;
+    server().reply("/stalled", stall);
+    changeSettings([](net::Settings& settings) { settings.timeOutSeconds = 30; });
+    std::vector<std::shared_ptr<HTTPRequest>> requests;
+    std::vector<Outcome> outcomes(8);
+    for (auto& outcome : outcomes) {
+        requests.push_back(HTTPRequest::requestWithURL(url("/stalled")));
+        start(*requests.back(), outcome);
+    }
+    ASSERT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 6; }));
+
+    testing_support::TestServer other;
+    other.reply("/page", Reply::text("other server"));
+    const Outcome otherOutcome = run(*HTTPRequest::requestWithURL(*foundation::URL::URLWithString(other.url("/page"))));
+    ASSERT_TRUE(otherOutcome.response);
+    EXPECT_EQ(server().requestCount("/stalled"), 6u);
+
+    requests[0]->cancel();
+    EXPECT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 7; }));
+    for (auto& request : requests)
+        request->clearHandlersAndCancel();
+    foundation::RunLoop::main().runPending();
 }
 
 } // namespace
