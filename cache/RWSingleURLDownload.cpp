@@ -89,8 +89,6 @@ void RWSingleURLDownload::download()
     _request->setCompletionHandler([weak, partPath = _partPath](const net::Response& response) {
         if (auto self = weak.lock())
             self->completed(response, partPath);
-        else
-            foundation::files::remove(partPath);
     });
     _request->setFailureHandler([weak](const foundation::Error& error) {
         if (auto self = weak.lock())
