@@ -49,8 +49,8 @@ void HTTPRequest::startAsynchronous()
     {
         std::lock_guard lock(_mutex);
         if (_state != State::Ready) {
-            // Host and path only: a query may carry a key.
-            foundation::log("HTTPRequest: {}{} was started again; a request runs once", _url.host(), _url.path());
+            // The host only: a query or a path (the service's product addresses) may carry a key.
+            foundation::log("HTTPRequest: a request to {} was started again; a request runs once", _url.host());
             return;
         }
         _state = State::Running;

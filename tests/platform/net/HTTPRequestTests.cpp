@@ -1,3 +1,4 @@
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
 #include "platform/net/FormDataRequest.h"
@@ -387,6 +388,22 @@ TEST_F(HTTPRequestTest, AWaitingRequestThatCannotBeMadeHandsItsTurnOn)
     for (auto& request : stalled)
         request->clearHandlersAndCancel();
     foundation::RunLoop::main().runPending();
+}
+
+// A key may travel in the path or the query: a request started twice names only its host.
+TEST_F(HTTPRequestTest, ARequestStartedAgainRunsOnceAndLogsNoKey)
+{
+    server().reply("/products/SECRETKEY/banner", Reply::text("banner"));
+    foundation::LogCapture capture;
+    auto request = HTTPRequest::requestWithURL(url("/products/SECRETKEY/banner?api_key=SECRETKEY"));
+    const Outcome outcome = run(*request);
+    request->startAsynchronous();
+    foundation::RunLoop::main().runPending();
+
+    EXPECT_EQ(outcome.reports, 1);
+    EXPECT_EQ(server().requestCount("/products/SECRETKEY/banner"), 1u);
+    EXPECT_TRUE(capture.contains("started again"));
+    EXPECT_FALSE(capture.contains("SECRETKEY"));
 }
 
 } // namespace
