@@ -335,7 +335,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->beginAppearanceTransition(true, animated);
 
     if (!animated) {
-        root->finishPresentation(controller, covers, animated, std::move(completion));
+        root->finishPresentation(controller, covers, std::move(completion));
         return;
     }
     auto style = controller->modalTransitionStyle();
@@ -347,11 +347,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
             auto root = weakRoot.lock();
             auto controller = weakController.lock();
             if (root && controller)
-                root->finishPresentation(controller, covers, true, std::move(completion));
+                root->finishPresentation(controller, covers, std::move(completion));
         });
 }
 
-void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers, bool,
+void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers,
     std::function<void()> completion)
 {
     if (covers && _view) {
@@ -400,7 +400,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
 
     auto window = presentedView ? presentedView->window() : nullptr;
     if (!animated || !window) {
-        root->finishDismissal(presented, covers, animated, std::move(completion));
+        root->finishDismissal(presented, covers, std::move(completion));
         return;
     }
     auto style = presented->modalTransitionStyle();
@@ -413,11 +413,11 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
             auto root = weakRoot.lock();
             auto presented = weakPresented.lock();
             if (root && presented)
-                root->finishDismissal(presented, covers, true, std::move(completion));
+                root->finishDismissal(presented, covers, std::move(completion));
         });
 }
 
-void ViewController::finishDismissal(const std::shared_ptr<ViewController>& presented, bool covers, bool,
+void ViewController::finishDismissal(const std::shared_ptr<ViewController>& presented, bool covers,
     std::function<void()> completion)
 {
     if (presented->_view)

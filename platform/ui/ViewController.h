@@ -138,10 +138,8 @@ private:
     void forwardWillAnimateRotation(foundation::InterfaceOrientation orientation, double duration);
     void forwardDidRotate(foundation::InterfaceOrientation from);
     std::shared_ptr<ViewController> presentationRoot();
-    void finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers, bool animated,
-        std::function<void()> completion);
-    void finishDismissal(const std::shared_ptr<ViewController>& presented, bool covers, bool animated,
-        std::function<void()> completion);
+    void finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers, std::function<void()> completion);
+    void finishDismissal(const std::shared_ptr<ViewController>& presented, bool covers, std::function<void()> completion);
 
     std::string _nibName;
     std::shared_ptr<foundation::Bundle> _nibBundle;
