@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Size.h"
+#include "platform/graphics/TextProvider.h"
+#include "platform/graphics/TextStyle.h"
+
+#include <memory>
+#include <string>
+
+namespace gfx {
+
+// Text measurement as the application asks for it, through the installed provider.
+// Main thread only.
+class Text {
+public:
+    static const TextProvider& provider();
+    // A null provider puts pango back.
+    static void setProvider(std::shared_ptr<TextProvider> provider);
+
+    // One line, no wrapping.
+    static Size sizeWithFont(const std::string& text, const Font& font);
+    // Wrapped within the width, whole lines within the height.
+    static Size sizeWithFont(const std::string& text, const Font& font, Size constrainedToSize,
+        LineBreakMode lineBreakMode = LineBreakMode::WordWrap);
+    static Size sizeWithFont(const std::string& text, const Font& font, const TextConstraints& constraints);
+    static double lineHeight(const Font& font);
+};
+
+} // namespace gfx

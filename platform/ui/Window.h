@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+// The top of a view tree, shown on the screen. Like the original, a window is hidden
+// until it is made visible; the application keeps its windows, this class only knows
+// them weakly: the windows that were made visible, in that order, and the key window.
+class Window : public View {
+public:
+    Window();
+    explicit Window(const gfx::Rect& frame);
+
+    Screen& screen() const { return Screen::main(); }
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    void setHidden(bool hidden) override;
+
+    static std::shared_ptr<Window> keyWindow();
+    // The live windows that have been shown, in the order they were first shown.
+    static std::vector<std::shared_ptr<Window>> windows();
+
+private:
+    void registerWindow();
+};
+
+} // namespace ui
