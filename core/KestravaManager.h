@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/data/Context.h"
+#include "platform/data/Model.h"
+#include "platform/data/Store.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Color.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Article;
+class ArticleStore;
+class Category;
+
+// Posted by setExtendedVisualizationEnabled() with the manager as object and the new list
+// style as a Boolean user info.
+inline constexpr const char* KRVisualizationChangedNotification = "KRVisualizationChangedNotification";
+
+// The platform manager: the one shared object through which the application reads the
+// "Kestrava" configuration dictionary of the bundle's Info.plist, the reader's list style
+// and the interface theme, and which owns the article store ("Kestrava.sqlite" in the
+// documents folder) with the queries the screens make of it.
+//
+// The configuration is never cached: every accessor walks the main bundle's information
+// dictionary (which the bundle keeps in memory), so the accessors may be called from any
+// thread. Values of the wrong kind count as absent and give the default of their key.
+// Everything else belongs to the main thread, which also makes the shared manager.
+class KestravaManager {
+public:
+    // Made on the first call and kept for the whole run.
+    static std::shared_ptr<KestravaManager> defaultManager();
+    // Tests only: drops the shared manager, so that the next defaultManager() starts from
+    // the current bundle, container and user defaults.
+    static void resetDefaultManagerForTesting();
+
+    // The main screen is 568 points high.
+    static bool is4inchDisplay();
+    std::filesystem::path applicationDocumentsDirectory() const;
+    // Whether the URL's scheme is the lower-cased display name of the bundle, exactly.
+    bool handleURL(const foundation::URL& url) const;
+    // Whether the host ends with one of "ClickBaseURLs".
+    static bool isClickBaseHost(std::string_view host);
+    // The site plugin's Disqus page of the post; nothing without a plugins URL.
+    static std::optional<foundation::URL> disqusURLForPostID(std::string_view postID);
+
+    // The configuration dictionary, and its values.
+    static foundation::Value kestravaInfo();
+    static std::optional<std::string> copyrightString();
+    static foundation::Value kestravaWordpressInfo();
+    static std::optional<std::string> baseURLString();
+    static std::optional<foundation::URL> baseURL();
+    // "PluginsURL", else the root URL followed by "/wp-content/plugins".
+    static std::optional<foundation::URL> pluginsURL();
+    static foundation::Value kestravaComments();
+    static foundation::Value kestravaFacebookComments();
+    static bool kestravaFacebookCommentsEnable();
+    static foundation::Value kestravaDisqusInfo();
+    static bool disqusEnable();
+    static bool bannersEnable();
+    static bool articleHTMLBannersEnable();
+    static bool poweredBySarventoLabel();
+    static foundation::Value sarventoStrings();
+    // The configured text, else the localized "Powered by Sarvento".
+    static std::string poweredBySarventoString();
+    static std::optional<foundation::URL> appStoreLink();
+    static std::optional<std::string> appStoreLinkDescription();
+    static std::optional<std::string> pushApiKey();
+    static std::optional<std::string> betaTeamToken();
+    static std::optional<std::string> googleAnalyticsTrackingID();
+    static std::optional<std::string> mainContactMail();
+    static foundation::Value sharingInfo();
+    static std::optional<std::string> facebookAppId();
+    static std::optional<std::string> twitterApiKey();
+    static std::optional<std::string> twitterSecretKey();
+
+    // Theme. The per-device dictionary is "ipad" of "UI" on a tablet, else "iphone".
+    static foundation::Value kestravaUI();
+    static bool extendedViewAvailable();
+    // A colour from exactly four numbers (red, green, blue, alpha, read as 32-bit floats).
+    static std::optional<gfx::Color> colorFromComponents(const foundation::Value& components);
+    static std::optional<gfx::Color> CGColorFromComponents(const foundation::Value& components)
+    {
+        return colorFromComponents(components);
+    }
+    // The colours of the arrays that make one; the others are skipped. Drawing and views
+    // share one colour type here, so `cgColor` changes nothing.
+    static std::vector<gfx::Color> colorsFromColorDictionaries(const foundation::Value& colors, bool cgColor);
+    static std::optional<gfx::Color> kestravaUISearchBarColor();
+    static std::vector<gfx::Color> kestravaUITableSectionGradient();
+    // White when absent; nothing when malformed.
+    static std::optional<gfx::Color> UINavBarFontColor();
+    static bool UINavBarFontHasShadow();
+
+    // The stored list style: extended (cards) or normal rows. Always false where the
+    // device's theme does not offer the extended style; the choice is kept regardless.
+    bool extendedVisualizationEnabled() const;
+    void setExtendedVisualizationEnabled(bool enabled);
+    // The screens' switch for the tablet list's static HTML top banner, and the two
+    // configuration switches it depends on.
+    bool showiPadStaticHTMLTopBanner() const;
+    void setShowiPadStaticHTMLTopBanner(bool show) { _showiPadHTMLStaticBanner = show; }
+
+    // The article store's stack, made on first use; the store's entity classes work on the
+    // same context.
+    std::shared_ptr<const data::Model> managedObjectModel();
+    std::shared_ptr<data::Store> persistentStoreCoordinator();
+    std::shared_ptr<data::Context> managedObjectContext();
+    // Saves the context's changes, if any; a failure is logged and the changes stay.
+    void saveContext();
+
+    // The configured main categories by their configured order, stored (found by slug or
+    // inserted) and saved. Entries without a slug are skipped.
+    static std::vector<std::shared_ptr<Category>> mainCategories();
+    // The reader's favourites, newest first.
+    std::vector<std::shared_ptr<Article>> favouriteArticles();
+    // The favourites by day key (see DayKeyFormatter), each day newest first.
+    std::map<std::string, std::vector<std::shared_ptr<Article>>> favouriteArticlesOrganizedInSections();
+    // The newest stored articles, at most `limit` of them (30 for 0); empty when the store
+    // has none.
+    static std::vector<std::shared_ptr<Article>> lastArticlesWithLimit(size_t limit);
+
+    // The Facebook user id of the comments login, as stored when the manager was made.
+    const std::optional<std::string>& facebookID() const { return _facebookID; }
+
+private:
+    KestravaManager();
+
+    std::shared_ptr<ArticleStore> _articleStore;
+    std::optional<std::string> _facebookID;
+    bool _extendedVisualizationEnabled = true;
+    bool _showiPadHTMLStaticBanner = true;
+};

@@ -1,0 +1,90 @@
+#include "store/ArticleMedia.h"
+
+#include "platform/data/Key.h"
+#include "plugin/TQWPMedia.h"
+#include "store/Article.h"
+#include "store/ArticleStore.h"
+
+#include <algorithm>
+
+using data::Key;
+
+std::shared_ptr<ArticleMedia> ArticleMedia::mediaWithURLString(const std::optional<std::string>& urlString)
+{
+    if (!urlString)
+        return nullptr;
+    return std::dynamic_pointer_cast<ArticleMedia>(
+        ArticleStore::firstObject(entityName, Key("imageURL") == *urlString || Key("videoURL") == *urlString));
+}
+
+std::shared_ptr<ArticleMedia> ArticleMedia::mediaWithWPMedia(const std::shared_ptr<TQWPMedia>& record)
+{
+    if (!record || !record->youtubeCode())
+        return nullptr;
+    if (auto stored = mediaWithURLString(record->fullMediaURLString()))
+        return stored;
+    auto context = ArticleStore::sharedContext();
+    auto media = context ? context->insertObject<ArticleMedia>(entityName) : nullptr;
+    if (!media)
+        return nullptr;
+    media->setVideoURL(record->fullMediaURLString());
+    media->setYoutubeCode(record->youtubeCode());
+    return media;
+}
+
+template <class Collect>
+void ArticleMedia::storeEach(const std::vector<std::shared_ptr<TQWPMedia>>& records, Collect collect)
+{
+    uint32_t position = 0;
+    for (const auto& record : records) {
+        auto media = mediaWithWPMedia(record);
+        if (!media)
+            continue;
+        media->setPosition(position++);
+        collect(std::move(media));
+    }
+}
+
+std::vector<std::shared_ptr<ArticleMedia>> ArticleMedia::mediaSetWithWPMediaArray(
+    const std::vector<std::shared_ptr<TQWPMedia>>& records)
+{
+    std::vector<std::shared_ptr<ArticleMedia>> items;
+    storeEach(records, [&](std::shared_ptr<ArticleMedia> media) {
+        if (std::find(items.begin(), items.end(), media) == items.end())
+            items.push_back(std::move(media));
+    });
+    return items;
+}
+
+std::vector<std::shared_ptr<ArticleMedia>> ArticleMedia::mediasWithWPMediaArray(
+    const std::vector<std::shared_ptr<TQWPMedia>>& records)
+{
+    std::vector<std::shared_ptr<ArticleMedia>> items;
+    storeEach(records, [&](std::shared_ptr<ArticleMedia> media) { items.push_back(std::move(media)); });
+    return items;
+}
+
+void ArticleMedia::storeMediasWithWPMediaArray(const std::vector<std::shared_ptr<TQWPMedia>>& records)
+{
+    mediasWithWPMediaArray(records);
+}
+
+uint32_t ArticleMedia::position() const
+{
+    return uint32_t(std::min<uint64_t>(valueForKey("position").unsignedIntegerValue(), UINT32_MAX));
+}
+
+std::shared_ptr<Article> ArticleMedia::article() const
+{
+    return objectForKey<Article>("article");
+}
+
+std::optional<foundation::URL> ArticleMedia::previewImageURL() const
+{
+    auto code = youtubeCode();
+    if (!isVideo() || !code)
+        return std::nullopt;
+    // The code comes from the site: one path segment, whatever it holds.
+    return foundation::URL::URLWithString(
+        "http://" + TQWPMedia::youTubeImageHost() + "/vi/" + foundation::escapePathSegment(*code) + "/0.jpg");
+}
