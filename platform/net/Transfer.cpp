@@ -1,0 +1,416 @@
+#include "platform/net/Transfer.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/ErrorCode.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fmt/format.h>
+
+namespace net {
+
+namespace {
+
+constexpr long maximumRedirects = 5;
+
+bool isMethodToken(std::string_view method)
+{
+    return !method.empty()
+        && std::all_of(method.begin(), method.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; });
+}
+
+// Field text from callers may come from outside; a line break in it would start a header
+// of its own, so it becomes a blank.
+std::string singleLine(std::string_view text)
+{
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+    return line;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// "HTTP/1.1 404 Not Found" → 404, "Not Found".
+bool parseStatusLine(std::string_view line, int& code, std::string& message)
+{
+    if (line.rfind("HTTP/", 0) != 0)
+        return false;
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos)
+        return false;
+    std::string_view rest = line.substr(space + 1);
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parsed);
+    if (error != std::errc())
+        return false;
+    code = parsed;
+    message = std::string(trimmed(std::string_view(end, rest.data() + rest.size() - end)));
+    return true;
+}
+
+std::string limitText(uint64_t bytes)
+{
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return fmt::format("{} MiB", bytes >> 20);
+    return fmt::format("{} bytes", bytes);
+}
+
+} // namespace
+
+Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
+    : _spec(std::move(spec))
+    , _hostKey(_spec.url.scheme() + "://" + _spec.url.host() + ":" + std::to_string(_spec.url.port().value_or(0)))
+    , _listener(std::move(listener))
+    , _owner(std::move(owner))
+{
+    if (!_spec.downloadDestinationPath.empty())
+        _download.emplace(_spec.downloadDestinationPath);
+}
+
+Transfer::~Transfer()
+{
+    detach();
+    if (_easy)
+        curl_easy_cleanup(_easy);
+    curl_slist_free_all(_headerList);
+    releaseOwner();
+}
+
+Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
+{
+    _multi = multi;
+    _cookies = cookies;
+    if (!isMethodToken(_spec.method)) {
+        report(makeError(ErrorCode::Other, "The request could not be made for this method"));
+        return Outcome::Reported;
+    }
+    _easy = curl_easy_init();
+    if (!_easy) {
+        report(makeError(ErrorCode::Other, "The request could not be made"));
+        return Outcome::Reported;
+    }
+    configureHandle();
+    if (!startAttempt()) {
+        report(makeError(ErrorCode::Other, "The request could not be made"));
+        return Outcome::Reported;
+    }
+    return Outcome::Attached;
+}
+
+void Transfer::configureHandle()
+{
+    curl_easy_setopt(_easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(_easy, CURLOPT_URL, _spec.url.absoluteString().c_str());
+    curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
+
+    // Redirects as browsers follow them: at most five, and a POST answered with 301, 302
+    // or 303 goes on as a GET (the library's behaviour while CURLOPT_POSTREDIR is unset).
+    curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
+
+    curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
+    curl_easy_setopt(_easy, CURLOPT_COOKIEFILE, "");
+
+    // Certificates are always checked; a trust-store file only replaces whom we trust.
+    curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!_spec.settings.trustStoreFile.empty())
+        curl_easy_setopt(_easy, CURLOPT_CAINFO, _spec.settings.trustStoreFile.c_str());
+
+    if (!_spec.persistentConnection) {
+        curl_easy_setopt(_easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(_easy, CURLOPT_FORBID_REUSE, 1L);
+        _spec.headers.set("Connection", "close");
+    }
+    if (_spec.userAgent && !_spec.headers.contains("User-Agent"))
+        curl_easy_setopt(_easy, CURLOPT_USERAGENT, singleLine(*_spec.userAgent).c_str());
+    // The library would hold back a larger body until the server answers "100 Continue";
+    // servers that never do would stall every form post.
+    if (!_spec.headers.contains("Expect"))
+        _headerList = curl_slist_append(_headerList, "Expect:");
+    for (const auto& [name, value] : _spec.headers.fields()) {
+        const std::string field = value.empty() ? singleLine(name) + ";" : singleLine(name) + ": " + singleLine(value);
+        _headerList = curl_slist_append(_headerList, field.c_str());
+    }
+    curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headerList);
+
+    if (_spec.method == "GET") {
+        curl_easy_setopt(_easy, CURLOPT_HTTPGET, 1L);
+    } else if (_spec.method == "HEAD") {
+        curl_easy_setopt(_easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (_spec.method != "POST")
+            curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, _spec.method.c_str());
+        curl_easy_setopt(_easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_spec.body.size()));
+        curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _spec.body.data());
+    }
+
+    curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
+    curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
+    curl_easy_setopt(_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(_easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(_easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progressCallback);
+    curl_easy_setopt(_easy, CURLOPT_XFERINFODATA, this);
+}
+
+bool Transfer::startAttempt()
+{
+    ++_attempt;
+    resetReply();
+    markActivity();
+    return curl_multi_add_handle(_multi, _easy) == CURLM_OK;
+}
+
+void Transfer::detach()
+{
+    if (_easy && _multi)
+        curl_multi_remove_handle(_multi, _easy);
+}
+
+void Transfer::resetReply()
+{
+    _response = std::make_shared<Response>(_spec.url);
+    _headersReported = false;
+    _bodyBytes = 0;
+    _abortError.reset();
+    _errorBuffer[0] = '\0';
+    _lastDownloaded = 0;
+    _lastUploaded = 0;
+    if (_download)
+        _download->discard();
+}
+
+Transfer::Clock::time_point Transfer::inactivityDeadline() const
+{
+    const auto timeOut = std::chrono::duration<double>(std::max(_spec.settings.timeOutSeconds, 0.0));
+    return _lastActivity + std::chrono::duration_cast<Clock::duration>(timeOut);
+}
+
+Transfer::Outcome Transfer::finish(int resultCode)
+{
+    detach();
+    if (resultCode == CURLE_OK) {
+        reportCompletion();
+        return Outcome::Reported;
+    }
+    if (_abortError) {
+        report(*_abortError);
+        return Outcome::Reported;
+    }
+    if (resultCode == CURLE_OPERATION_TIMEDOUT)
+        return timeOut();
+    report(curl::errorForResult(resultCode, _errorBuffer));
+    return Outcome::Reported;
+}
+
+Transfer::Outcome Transfer::timeOut()
+{
+    detach();
+    if (_attempt <= _spec.retriesOnTimeout) {
+        if (startAttempt())
+            return Outcome::Retrying;
+    }
+    report(timedOutError());
+    return Outcome::Reported;
+}
+
+void Transfer::discard()
+{
+    cleanUp();
+    _listener = {};
+    releaseOwner();
+}
+
+// The handle goes on the network thread, while the cookie share it points to still exists;
+// a partial download goes before anyone hears that the transfer ended.
+void Transfer::cleanUp()
+{
+    detach();
+    _multi = nullptr;
+    if (_easy) {
+        curl_easy_cleanup(_easy);
+        _easy = nullptr;
+    }
+    if (_download)
+        _download->discard();
+}
+
+void Transfer::postToOwner(std::function<void()> block)
+{
+    foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
+}
+
+void Transfer::releaseOwner()
+{
+    if (!_owner)
+        return;
+    if (foundation::isMainThread())
+        _owner.reset();
+    else
+        postToOwner([] {});
+}
+
+void Transfer::failCancelled()
+{
+    report(cancelledError());
+}
+
+void Transfer::report(const foundation::Error& error)
+{
+    cleanUp();
+    auto failed = std::move(_listener.failed);
+    if (failed)
+        postToOwner([failed = std::move(failed), error] { failed(error); });
+    discard();
+}
+
+void Transfer::reportCompletion()
+{
+    long status = 0;
+    curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 0 && status != _response->statusCode())
+        _response->setStatus(static_cast<int>(status), _response->statusMessage());
+    char* effectiveURL = nullptr;
+    curl_easy_getinfo(_easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
+    if (effectiveURL && _spec.url.absoluteString() != effectiveURL) {
+        if (auto url = foundation::URL::URLWithString(effectiveURL))
+            _response->setURL(std::move(*url));
+    }
+
+    if (_download) {
+        if (!_download->moveIntoPlace()) {
+            report(makeError(ErrorCode::Other, "The downloaded file could not be moved into place"));
+            return;
+        }
+        _response->setDownloadDestinationPath(_spec.downloadDestinationPath);
+    }
+
+    cleanUp();
+    auto completed = std::move(_listener.completed);
+    if (completed) {
+        postToOwner([completed = std::move(completed), response = std::shared_ptr<const Response>(std::move(_response))] {
+            completed(response);
+        });
+    }
+    discard();
+}
+
+size_t Transfer::headerCallback(char* data, size_t size, size_t count, void* context)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    return transfer->receiveHeaderLine(std::string_view(data, size * count));
+}
+
+size_t Transfer::writeCallback(char* data, size_t size, size_t count, void* context)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    return transfer->receiveBody(data, size * count);
+}
+
+int Transfer::progressCallback(void* context, int64_t, int64_t downloaded, int64_t, int64_t uploaded)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    if (downloaded != transfer->_lastDownloaded || uploaded != transfer->_lastUploaded) {
+        transfer->_lastDownloaded = downloaded;
+        transfer->_lastUploaded = uploaded;
+        transfer->markActivity();
+    }
+    return 0;
+}
+
+size_t Transfer::receiveHeaderLine(std::string_view line)
+{
+    markActivity();
+    int code = 0;
+    std::string message;
+    if (parseStatusLine(line, code, message)) {
+        // Each reply of a redirect chain (and an interim "100 Continue") starts afresh.
+        _response->setStatus(code, std::move(message));
+        _response->mutableHeaders().clear();
+        return line.size();
+    }
+    const std::string_view content = trimmed(line);
+    if (!content.empty()) {
+        const auto colon = content.find(':');
+        if (colon != std::string_view::npos) {
+            std::string name(trimmed(content.substr(0, colon)));
+            if (HeaderFields::sameName(name, "Set-Cookie"))
+                _receivedCookies = true;
+            _response->mutableHeaders().add(std::move(name), std::string(trimmed(content.substr(colon + 1))));
+        }
+        return line.size();
+    }
+
+    if (!headersAreFinal() || _headersReported)
+        return line.size();
+    _headersReported = true;
+    if (const auto length = _response->contentLength(); length && *length > sizeLimit()) {
+        _abortError = tooLargeError();
+        return 0;
+    }
+    if (_listener.headersReceived) {
+        foundation::RunLoop::main().perform(
+            [received = _listener.headersReceived, headers = std::make_shared<const Response>(*_response)] {
+                received(*headers);
+            });
+    }
+    return line.size();
+}
+
+bool Transfer::headersAreFinal() const
+{
+    const int status = _response->statusCode();
+    if (status < 200)
+        return false;
+    const bool redirect = status >= 300 && status < 400 && status != 304;
+    return !(redirect && _response->headers().contains("Location"));
+}
+
+uint64_t Transfer::sizeLimit() const
+{
+    return _download ? _spec.settings.maxDownloadBytes : _spec.settings.maxReplyBytesInMemory;
+}
+
+foundation::Error Transfer::tooLargeError() const
+{
+    const char* what = _download ? "downloaded to a file" : "held in memory";
+    return makeError(ErrorCode::TooLarge,
+        fmt::format("The reply is larger than the {} that a request may have {}", limitText(sizeLimit()), what));
+}
+
+size_t Transfer::receiveBody(const char* data, size_t length)
+{
+    markActivity();
+    if (_bodyBytes + length > sizeLimit()) {
+        _abortError = tooLargeError();
+        return 0;
+    }
+    _bodyBytes += length;
+    if (!_download) {
+        _response->mutableBody().append(data, length);
+        return length;
+    }
+    if (!_download->write(data, length)) {
+        _abortError = makeError(ErrorCode::Other, "The download could not be written to a file");
+        return 0;
+    }
+    return length;
+}
+
+} // namespace net

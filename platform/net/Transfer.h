@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/net/CurlSupport.h"
+#include "platform/net/DownloadFile.h"
+#include "platform/net/HeaderFields.h"
+#include "platform/net/Response.h"
+#include "platform/net/Settings.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct curl_slist;
+
+namespace net {
+
+// One request's life on the network thread: the library's handle for each attempt, the
+// reply as it arrives, the inactivity deadline and the retries after a time-out. It reports
+// exactly once, through its listener, on the main thread. It keeps its owner (the request)
+// alive until then, and lets go of it only on the main thread, so that the request and
+// whatever its handlers hold never end on the network thread.
+class Transfer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Everything the request hands over when it starts; nothing here changes afterwards.
+    struct Spec {
+        foundation::URL url;
+        std::string method = "GET";
+        HeaderFields headers;
+        std::string body;
+        std::filesystem::path downloadDestinationPath;
+        int retriesOnTimeout = 0;
+        bool persistentConnection = true;
+        std::optional<std::string> userAgent;
+        Settings settings;
+    };
+
+    // Called on the main thread.
+    struct Listener {
+        std::function<void(const Response&)> headersReceived;
+        std::function<void(std::shared_ptr<const Response>)> completed;
+        std::function<void(const foundation::Error&)> failed;
+    };
+
+    enum class Outcome { Attached, Retrying, Reported };
+
+    Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Makes the handle for the first attempt and adds it to the multi handle; a request
+    // that cannot be made reports its failure at once (Reported).
+    Outcome attach(curl::Multi* multi, curl::Share* cookies);
+    // The multi handle says the attempt ended with that result code. Removes the handle.
+    Outcome finish(int resultCode);
+    // Called once the inactivity deadline has passed. Removes the handle.
+    Outcome timeOut();
+    // Ends without a report (cancelled by its request) or with a cancellation (the
+    // network thread stops). Removes the handle.
+    void discard();
+    void failCancelled();
+
+    // "scheme://host:port" of the request, for the limit of transfers per server.
+    const std::string& hostKey() const { return _hostKey; }
+    // When the attempt times out unless a byte moves before.
+    Clock::time_point inactivityDeadline() const;
+    // Whether a reply of this transfer set a cookie.
+    bool receivedCookies() const { return _receivedCookies; }
+
+private:
+    static size_t headerCallback(char* data, size_t size, size_t count, void* context);
+    static size_t writeCallback(char* data, size_t size, size_t count, void* context);
+    static int progressCallback(void* context, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
+        int64_t uploaded);
+
+    bool startAttempt();
+    void configureHandle();
+    void detach();
+    void cleanUp();
+    void resetReply();
+    size_t receiveHeaderLine(std::string_view line);
+    size_t receiveBody(const char* data, size_t length);
+    bool headersAreFinal() const;
+    // The cap that applies to this reply, and the error when it is passed.
+    uint64_t sizeLimit() const;
+    foundation::Error tooLargeError() const;
+    void report(const foundation::Error& error);
+    // Runs the block on the main thread with the owner kept alive for it.
+    void postToOwner(std::function<void()> block);
+    void releaseOwner();
+    void reportCompletion();
+    void markActivity() { _lastActivity = Clock::now(); }
+
+    Spec _spec;
+    std::string _hostKey;
+    Listener _listener;
+    std::shared_ptr<void> _owner;
+    curl::Multi* _multi = nullptr;
+    curl::Share* _cookies = nullptr;
+    curl::Easy* _easy = nullptr;
+    struct curl_slist* _headerList = nullptr;
+    char _errorBuffer[256] = {};
+    int _attempt = 0;
+
+    std::shared_ptr<Response> _response;
+    bool _headersReported = false;
+    bool _receivedCookies = false;
+    uint64_t _bodyBytes = 0;
+    std::optional<foundation::Error> _abortError;
+    std::optional<DownloadFile> _download;
+
+    Clock::time_point _lastActivity;
+    int64_t _lastDownloaded = 0;
+    int64_t _lastUploaded = 0;
+};
+
+} // namespace net
