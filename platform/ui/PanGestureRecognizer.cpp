@@ -56,6 +56,9 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& ev
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event)
 {
+    // Fingers that stood still before lifting let go of nothing.
+    if (event.timestamp().timeIntervalSinceDate(_lastTime) > stillnessInterval)
+        _velocity = {};
     gfx::Point translation = translationInView(nullptr);
     GestureRecognizer::touchesEnded(touches, event);
     if (numberOfTouches() > 0) {

@@ -11,6 +11,8 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     static constexpr double hysteresis = 10;
+    // Fingers that did not move for this long before lifting have no velocity.
+    static constexpr double stillnessInterval = 0.1;
 
     static std::shared_ptr<PanGestureRecognizer> make() { return std::shared_ptr<PanGestureRecognizer>(new PanGestureRecognizer); }
 

@@ -97,7 +97,7 @@ void swipe(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, do
     advance(0);
 }
 
-void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps, bool release)
+void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps, bool release, double pause)
 {
     if (!view || steps < 1)
         return;
@@ -114,7 +114,7 @@ void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps, boo
     }
     if (!release)
         return;
-    advance(frame);
+    advance(frame + pause);
     finger->dispatcher->touchUp(mouse, at);
 }
 

@@ -35,8 +35,9 @@ bool tapAt(const std::shared_ptr<Window>& window, gfx::Point point);
 // A finger from `from` to `to` (the view's coordinates) in `steps` moves over `duration`.
 void swipe(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, double duration = 0.15, int steps = 6);
 // Drags the content of a view (a scroll view) by `distance` from its centre in `steps`
-// moves one frame apart, and lifts the finger when `release`.
-void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps = 10, bool release = true);
+// moves one frame apart, and lifts the finger when `release`, after holding it still for
+// `pause` seconds.
+void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps = 10, bool release = true, double pause = 0);
 // A finger that stays down while the clock runs (long presses).
 void press(const std::shared_ptr<View>& view, double seconds);
 
