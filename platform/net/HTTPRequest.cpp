@@ -49,7 +49,8 @@ void HTTPRequest::startAsynchronous()
     {
         std::lock_guard lock(_mutex);
         if (_state != State::Ready) {
-            foundation::log("HTTPRequest: {} was started again; a request runs once", _url.absoluteString());
+            // Host and path only: a query may carry a key.
+            foundation::log("HTTPRequest: {}{} was started again; a request runs once", _url.host(), _url.path());
             return;
         }
         _state = State::Running;

@@ -23,7 +23,8 @@ struct Settings {
     int reachabilityPort = 80;
     double reachabilityInterval = 5;
 
-    // Thread-safe.
+    // Thread-safe. Times that are not a positive number of seconds, and ports out of
+    // range, are replaced by the defaults.
     static Settings current();
     static void setCurrent(Settings settings);
 };

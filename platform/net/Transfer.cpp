@@ -153,11 +153,15 @@ void Transfer::configureHandle()
     } else if (_spec.method == "HEAD") {
         curl_easy_setopt(_easy, CURLOPT_NOBODY, 1L);
     } else {
+        // The library's own POST (not a custom method named "POST"), so that redirects
+        // turn it into a GET as described above.
         if (_spec.method != "POST")
             curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, _spec.method.c_str());
-        curl_easy_setopt(_easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_spec.body.size()));
-        curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _spec.body.data());
+        if (_spec.method == "POST" || !_spec.body.empty()) {
+            curl_easy_setopt(_easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_spec.body.size()));
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _spec.body.data());
+        }
     }
 
     curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
@@ -198,7 +202,7 @@ void Transfer::resetReply()
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
 {
-    const auto timeOut = std::chrono::duration<double>(std::max(_spec.settings.timeOutSeconds, 0.0));
+    const auto timeOut = std::chrono::duration<double>(_spec.settings.timeOutSeconds);
     return _lastActivity + std::chrono::duration_cast<Clock::duration>(timeOut);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Layouts.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/ViewController.h"
 
 #include <map>
 
@@ -15,6 +16,11 @@ std::map<std::string, Layouts::Builder, std::less<>>& builders()
 }
 
 } // namespace
+
+std::shared_ptr<ViewController> LayoutBuilder::ownerPointer() const
+{
+    return _owner.weak_from_this().lock();
+}
 
 void LayoutBuilder::awakeAll()
 {

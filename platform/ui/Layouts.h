@@ -24,6 +24,13 @@ public:
     LayoutBuilder(ViewController& owner, const foundation::Bundle* bundle) : _owner(owner), _bundle(bundle) {}
 
     ViewController& owner() const { return _owner; }
+    // The owner as the class the layout belongs to, for connecting actions and delegates;
+    // null when it is of another class or still being constructed (no shared owner yet).
+    template <typename Owner>
+    std::shared_ptr<Owner> ownerAs() const
+    {
+        return std::dynamic_pointer_cast<Owner>(ownerPointer());
+    }
     // The bundle the controller was made with (null: the main bundle).
     const foundation::Bundle* bundle() const { return _bundle; }
 
@@ -39,6 +46,8 @@ public:
     void awakeAll();
 
 private:
+    std::shared_ptr<ViewController> ownerPointer() const;
+
     ViewController& _owner;
     const foundation::Bundle* _bundle;
     std::vector<std::shared_ptr<LayoutObject>> _objects;

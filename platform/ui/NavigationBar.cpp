@@ -69,6 +69,12 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const
     return _items.size() < 2 ? nullptr : _items[_items.size() - 2];
 }
 
+std::shared_ptr<Button> NavigationBar::backButton()
+{
+    layoutIfNeeded();
+    return _backButton;
+}
+
 void NavigationBar::itemsChanged()
 {
     _needsRebuild = true;

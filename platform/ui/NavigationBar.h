@@ -36,7 +36,7 @@ public:
 
     void setBackAction(std::function<void()> action) { _backAction = std::move(action); }
     // The back button shown now, if any (tests tap it).
-    std::shared_ptr<Button> backButton() const { return _backButton; }
+    std::shared_ptr<Button> backButton();
 
     void layoutSubviews() override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;

@@ -218,7 +218,9 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         _shown = to;
         return;
     }
-    bool onScreen = isAppeared();
+    // While the navigation controller itself is still appearing, the new top controller
+    // begins appearing now and ends with it.
+    bool onScreen = isAppeared() || isAppearing();
     auto container = view();
     auto toView = to->view();
     if (auto delegate = _delegate.lock())
@@ -241,7 +243,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             from->endAppearanceTransition();
         if (from && from != to && from->isViewLoaded() && from->view()->superview() == self->view())
             from->view()->removeFromSuperview();
-        if (onScreen)
+        if (onScreen && self->isAppeared())
             to->endAppearanceTransition();
         self->layoutContent();
         if (auto delegate = self->_delegate.lock())

@@ -176,7 +176,9 @@ bool pressAlertButton(int index)
     auto button = alert->buttonAtIndex(index);
     if (!button)
         return false;
-    // Through the touch path, so that a veil or a hidden button would show in the test.
+    // The reader waits for the alert to stand, then taps it through the touch path, so
+    // that a veil or a hidden button would show in the test.
+    advance(0.3);
     if (!tap(button))
         return false;
     advance(0.3);

@@ -47,7 +47,8 @@ bool pressBackspace();
 
 // The alert shown now, the front-most one.
 std::shared_ptr<AlertView> visibleAlert();
-// Taps the visible alert's button with that index or title.
+// Taps the visible alert's button with that index or title, once the alert has come in,
+// and lets it go out.
 bool pressAlertButton(int index);
 bool pressAlertButton(const std::string& title);
 

@@ -80,6 +80,8 @@ void TouchDispatcher::touchDown(int finger, gfx::Point location)
     auto window = _window.lock();
     if (!window || _touches.count(finger))
         return;
+    // What the finger lands on is what the reader sees: the tree as laid out now.
+    window->layoutIfNeeded();
     Event probe(now(), {});
     auto view = window->hitTest(window->convertPointFromView(location, nullptr), &probe);
     if (!view)

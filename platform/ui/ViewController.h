@@ -60,6 +60,7 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     bool isAppeared() const { return _appearance == Appearance::Appeared; }
+    bool isAppearing() const { return _appearance == Appearance::Appearing; }
 
     const std::string& title() const { return _title; }
     // Also the navigation item's title. Observers hear of every change.

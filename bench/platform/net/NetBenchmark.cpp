@@ -22,10 +22,11 @@
 
 namespace {
 
-// All requests start at once; both sides run at most six at a time to the one server (the
-// layer's own limit per server, and the library's connection limit for bare libcurl).
+// All requests start at once. The layer runs at most six at a time to one server; bare
+// libcurl is given the same six, refilled as each ends (its own limit of connections per
+// host, with a thousand handles waiting inside it, is slower than that).
 constexpr int smallRequestCount = 1000;
-constexpr long connectionsPerHost = 6;
+constexpr int transfersAtOnce = 6;
 constexpr size_t largeSize = 50'000'000;
 
 struct Environment {
@@ -112,10 +113,10 @@ void bareCurlSmallRequests(benchmark::State& state)
 {
     const std::string url = environment->server.url("/small");
     CURLM* multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connectionsPerHost);
     for (auto _ : state) {
         std::map<CURL*, std::string> bodies;
-        for (int i = 0; i < smallRequestCount; ++i) {
+        int started = 0;
+        const auto add = [&] {
             CURL* easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -124,7 +125,10 @@ void bareCurlSmallRequests(benchmark::State& state)
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[easy]);
             curl_multi_add_handle(multi, easy);
-        }
+            ++started;
+        };
+        while (started < transfersAtOnce)
+            add();
         int finished = 0;
         while (finished < smallRequestCount) {
             int running = 0;
@@ -140,6 +144,8 @@ void bareCurlSmallRequests(benchmark::State& state)
                 curl_easy_cleanup(easy);
                 bodies.erase(easy);
                 ++finished;
+                if (started < smallRequestCount)
+                    add();
             }
             if (finished < smallRequestCount)
                 curl_multi_poll(multi, nullptr, 0, 100, nullptr);

@@ -43,6 +43,50 @@ TEST_F(HTTPRequestTest, CompletesForEveryStatusWithStatusHeadersAndBody)
     }
 }
 
+TEST_F(HTTPRequestTest, SendsTheMethodAndBodyItWasGiven)
+{
+    struct Case { const char* method; const char* body; const char* sentMethod; bool hasLength; };
+    const Case cases[] = {
+        {"GET", "", "GET", false},
+        {"GET", "a=1", "POST", true},
+        {"POST", "", "POST", true},
+        {"PUT", "new text", "PUT", true},
+        {"DELETE", "", "DELETE", false},
+        {"HEAD", "", "HEAD", false},
+    };
+    server().reply("/resource", Reply::text("resource"));
+    for (const auto& c : cases) {
+        auto request = HTTPRequest::requestWithURL(url("/resource"));
+        request->setRequestMethod(c.method);
+        request->setPostBody(c.body);
+        ASSERT_TRUE(run(*request).response) << c.method;
+
+        const auto received = server().requestsFor("/resource").back();
+        EXPECT_EQ(received.method, c.sentMethod) << c.method;
+        EXPECT_EQ(received.body, c.body) << c.method;
+        EXPECT_EQ(received.hasHeader("Content-Length"), c.hasLength) << c.method;
+        EXPECT_FALSE(received.hasHeader("Expect")) << c.method;
+    }
+}
+
+// A method or header text from outside cannot smuggle in header lines of its own.
+TEST_F(HTTPRequestTest, RefusesAMalformedMethodAndKeepsHeaderValuesOnOneLine)
+{
+    auto bad = HTTPRequest::requestWithURL(url("/resource"));
+    bad->setRequestMethod("GET / HTTP/1.1\r\nX-Injected: 1\r\n");
+    const Outcome refused = run(*bad);
+    EXPECT_TRUE(refused.hasCode(ErrorCode::Other));
+
+    server().reply("/resource", Reply::text("resource"));
+    auto request = HTTPRequest::requestWithURL(url("/resource"));
+    request->addRequestHeader("X-Search", "news\r\nX-Injected: 1");
+    ASSERT_TRUE(run(*request).response);
+    const auto received = server().requestsFor("/resource");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(received[0].hasHeader("X-Injected"));
+    EXPECT_EQ(received[0].header("X-Search"), "news  X-Injected: 1");
+}
+
 TEST_F(HTTPRequestTest, AnnouncesGzipAndInflatesTheReply)
 {
     const std::string text = std::string(2000, 'a') + "end of the page";
