@@ -1,11 +1,14 @@
 #include "store/ArticleStore.h"
 
 #include "platform/data/DataError.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "store/Article.h"
 #include "store/ArticleMedia.h"
 #include "store/Author.h"
 #include "store/Category.h"
+
+#include <unistd.h>
 
 using data::AttributeType;
 
@@ -84,6 +87,19 @@ void logUnresolved(const foundation::Error& error)
 
 ArticleStore::ArticleStore(std::filesystem::path file) : _file(std::move(file)) {}
 
+ArticleStore::~ArticleStore()
+{
+    _context.reset();
+    _store.reset();
+    if (_temporaryFile.empty())
+        return;
+    for (auto suffix : {"", "-wal", "-shm", "-journal"}) {
+        auto companion = _temporaryFile;
+        companion += suffix;
+        foundation::files::remove(companion);
+    }
+}
+
 std::shared_ptr<ArticleStore> ArticleStore::shared()
 {
     return installedStore();
@@ -132,8 +148,12 @@ std::shared_ptr<data::Store> ArticleStore::persistentStoreCoordinator()
     }
     if (!_store) {
         logUnresolved(error.value_or(data::makeDataError(data::DataErrorCode::StoreFailure, "no store")));
-        // The reader can still read what arrives in this run; nothing of it is kept.
-        _store = data::Store::open(model, ":memory:");
+        // The reader can still read what arrives in this run, from a store of its own in
+        // the temporary folder that goes with the stack.
+        std::error_code ignored;
+        auto temporary = std::filesystem::temp_directory_path(ignored) / "Kestrava-unsaved.sqlite";
+        _temporaryFile = foundation::files::uniqueSibling(temporary, std::to_string(getpid()));
+        _store = data::Store::open(model, _temporaryFile);
     }
     return _store;
 }

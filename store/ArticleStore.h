@@ -17,6 +17,9 @@
 class ArticleStore {
 public:
     explicit ArticleStore(std::filesystem::path file);
+    ~ArticleStore();
+    ArticleStore(const ArticleStore&) = delete;
+    ArticleStore& operator=(const ArticleStore&) = delete;
 
     // The installed stack; null before the platform manager (or a test) installs one.
     static std::shared_ptr<ArticleStore> shared();
@@ -32,7 +35,7 @@ public:
     std::shared_ptr<const data::Model> managedObjectModel();
     // The store file, opened (created, brought up to the model) on first use. A file that
     // cannot be used is moved aside by the store and a fresh one made; when not even that
-    // works, the run goes on with an empty store in memory.
+    // works, the run goes on with an empty store in a temporary file, removed with the stack.
     std::shared_ptr<data::Store> persistentStoreCoordinator();
     std::shared_ptr<data::Context> managedObjectContext();
     // Saves the context when it has changes; a failure is logged and the changes stay.
@@ -40,6 +43,7 @@ public:
 
 private:
     std::filesystem::path _file;
+    std::filesystem::path _temporaryFile;
     bool _opened = false;
     std::shared_ptr<data::Store> _store;
     std::shared_ptr<data::Context> _context;

@@ -1,7 +1,11 @@
 #include "platform/graphics/CairoContext.h"
 
+#include "platform/graphics/AlphaMask.h"
 #include "platform/graphics/ImageBuffer.h"
 #include "platform/graphics/PangoTextProvider.h"
+#include "platform/graphics/RecentlyUsed.h"
+
+#include <fmt/format.h>
 
 #include <cairo.h>
 
@@ -16,7 +20,11 @@ namespace {
 struct SurfaceOwner {
     cairo_surface_t* surface;
     explicit SurfaceOwner(cairo_surface_t* surface) : surface(surface) {}
-    ~SurfaceOwner() { cairo_surface_destroy(surface); }
+    ~SurfaceOwner()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
     SurfaceOwner(const SurfaceOwner&) = delete;
     SurfaceOwner& operator=(const SurfaceOwner&) = delete;
 };
@@ -48,53 +56,38 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, double alpha)
             stop.color.alpha * alpha);
 }
 
-// Three box blurs in a row come close to a Gaussian of the same deviation.
-void boxBlurPass(std::vector<uint8_t>& pixels, int width, int height, int stride, int radius, bool horizontal)
+// The shadow's blur; a wide one loses nothing at half the resolution and costs a quarter
+// of the work.
+AlphaMask blurredForShadow(AlphaMask mask, double sigma)
 {
-    if (radius <= 0)
-        return;
-    int length = horizontal ? width : height;
-    int lines = horizontal ? height : width;
-    std::vector<uint8_t> line(static_cast<size_t>(length));
-    int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uint8_t& {
-            return horizontal ? pixels[size_t(l) * stride + i] : pixels[size_t(i) * stride + l];
-        };
-        for (int i = 0; i < length; ++i)
-            line[size_t(i)] = at(i);
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uint8_t((sum + window / 2) / window);
-            int leaving = i - radius;
-            int entering = i + radius + 1;
-            if (leaving >= 0)
-                sum -= line[size_t(leaving)];
-            if (entering < length)
-                sum += line[size_t(entering)];
-        }
+    if (sigma >= 1.5) {
+        AlphaMask half = mask.halved();
+        half.blur(sigma / 2);
+        return half.doubled(mask.width(), mask.height());
     }
+    mask.blur(sigma);
+    return mask;
 }
 
-void blurAlpha(cairo_surface_t* surface, double sigma)
+// Names a shadow shape (in pixels from its mask's origin) with its blur, to a thousandth
+// of a pixel.
+std::string shapeKey(const Path& shape, double sigma)
 {
-    if (sigma <= 0.25)
-        return;
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<uint8_t> pixels(data, data + size_t(stride) * height);
-    int radius = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlurPass(pixels, width, height, stride, radius, true);
-        boxBlurPass(pixels, width, height, stride, radius, false);
+    std::string key = fmt::format("{:.3f}", sigma);
+    for (const Path::Element& element : shape.elements()) {
+        int count = element.type == Path::ElementType::CurveTo ? 3 : element.type == Path::ElementType::Close ? 0 : 1;
+        key += fmt::format(" {}", int(element.type));
+        for (int i = 0; i < count; ++i)
+            key += fmt::format(" {:.3f},{:.3f}", element.points[i].x, element.points[i].y);
     }
-    std::memcpy(data, pixels.data(), pixels.size());
-    cairo_surface_mark_dirty(surface);
+    return key;
+}
+
+// A cairo surface over the mask's own pixels, which outlive it.
+cairo_surface_t* surfaceOver(AlphaMask& mask)
+{
+    return cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, mask.width(), mask.height(),
+        mask.stride());
 }
 
 void appendDevicePath(cairo_t* cairo, const Path& devicePath)
@@ -134,6 +127,7 @@ std::unique_ptr<CairoContext> CairoContext::bitmap(Size size, double scale)
 
 CairoContext::CairoContext(std::shared_ptr<ImageBuffer> buffer, Size size, double scale)
     : _buffer(std::move(buffer))
+    , _liveImage(Image::fromBuffer(_buffer, scale))
     , _cr(cairo_create(_buffer->surface()))
     , _size(size)
     , _scale(scale)
@@ -144,6 +138,19 @@ CairoContext::CairoContext(std::shared_ptr<ImageBuffer> buffer, Size size, doubl
 CairoContext::~CairoContext()
 {
     cairo_destroy(_cr);
+}
+
+void CairoContext::clear()
+{
+    cairo_destroy(_cr);
+    cairo_surface_t* surface = _buffer->surface();
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+        size_t(cairo_image_surface_get_stride(surface)) * size_t(_buffer->height()));
+    cairo_surface_mark_dirty(surface);
+    _cr = cairo_create(surface);
+    _shadows.clear();
+    resetState(AffineTransform::makeScale(_scale, _scale));
 }
 
 std::shared_ptr<Image> CairoContext::makeImage() const
@@ -222,12 +229,51 @@ void CairoContext::backendClip(const Path& devicePath)
 
 void CairoContext::backendLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options)
 {
+    if (std::hypot(end.x - start.x, end.y - start.y) == 0)
+        return;
+    // The area the gradient may cover: the clip, in whole pixels.
+    cairo_identity_matrix(_cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
+    double originX = std::floor(x1), originY = std::floor(y1);
+    int width = int(std::ceil(x2) - originX), height = int(std::ceil(y2) - originY);
+    if (width <= 0 || height <= 0)
+        return;
+    // Gradient layers paint the same pixels frame after frame, and computing a gradient
+    // pixel by pixel is slow: the painted area is kept by everything that decides it.
+    const AffineTransform& t = ctm();
+    std::string key = fmt::format("{} {} {} {} {} {} | {} {} {} {} | {} {} {} |", t.a, t.b, t.c, t.d, t.tx - originX,
+        t.ty - originY, start.x, start.y, end.x, end.y, width, height, options);
+    for (const auto& stop : gradient.stops())
+        key += fmt::format(" {} {} {} {} {}", stop.location, stop.color.red, stop.color.green, stop.color.blue,
+            stop.color.alpha);
+    static RecentlyUsed<std::shared_ptr<const ImageBuffer>> cache(16);
+    std::shared_ptr<const ImageBuffer> painted;
+    if (auto found = cache.find(key))
+        painted = *found;
+    if (!painted) {
+        auto buffer = ImageBuffer::create(width, height);
+        if (!buffer)
+            return;
+        cairo_t* target = cairo_create(buffer->surface());
+        paintLinearGradient(target, AffineTransform::makeTranslation(-originX, -originY), gradient, start, end, options);
+        cairo_destroy(target);
+        painted = buffer;
+        cache.insert(key, painted);
+    }
+    cairo_save(_cr);
+    cairo_set_source_surface(_cr, painted->surface(), originX, originY);
+    cairo_paint_with_alpha(_cr, state().alpha);
+    cairo_restore(_cr);
+}
+
+void CairoContext::paintLinearGradient(_cairo* target, const AffineTransform& deviceOffset, const Gradient& gradient,
+    Point start, Point end, unsigned options) const
+{
     double dx = end.x - start.x, dy = end.y - start.y;
     double length = std::hypot(dx, dy);
-    if (length == 0)
-        return;
-    cairo_save(_cr);
-    setMatrix(ctm());
+    cairo_matrix_t matrix = toCairo(ctm().concat(deviceOffset));
+    cairo_set_matrix(target, &matrix);
     // The gradient pads past both ends; the band between the ends, widened on the sides
     // that the options ask for, is the only area painted.
     double ux = dx / length, uy = dy / length;
@@ -237,19 +283,18 @@ void CairoContext::backendLinearGradient(const Gradient& gradient, Point start, 
     Point a(start.x - ux * before, start.y - uy * before);
     Point b(end.x + ux * after, end.y + uy * after);
     double px = -uy * far, py = ux * far;
-    cairo_new_path(_cr);
-    cairo_move_to(_cr, a.x + px, a.y + py);
-    cairo_line_to(_cr, b.x + px, b.y + py);
-    cairo_line_to(_cr, b.x - px, b.y - py);
-    cairo_line_to(_cr, a.x - px, a.y - py);
-    cairo_close_path(_cr);
-    cairo_clip(_cr);
+    cairo_new_path(target);
+    cairo_move_to(target, a.x + px, a.y + py);
+    cairo_line_to(target, b.x + px, b.y + py);
+    cairo_line_to(target, b.x - px, b.y - py);
+    cairo_line_to(target, a.x - px, a.y - py);
+    cairo_close_path(target);
+    cairo_clip(target);
     PatternOwner pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
     addStops(pattern.pattern, gradient, 1);
     cairo_pattern_set_extend(pattern.pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(_cr, pattern.pattern);
-    cairo_paint_with_alpha(_cr, state().alpha);
-    cairo_restore(_cr);
+    cairo_set_source(target, pattern.pattern);
+    cairo_paint(target);
 }
 
 void CairoContext::backendRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
@@ -344,60 +389,100 @@ void CairoContext::backendEndShadowLayer()
 
     cairo_surface_t* content = nullptr;
     if (!shadow.color.isClear() && cairo_pattern_get_surface(group, &content) == CAIRO_STATUS_SUCCESS
-        && cairo_surface_get_type(content) == CAIRO_SURFACE_TYPE_IMAGE) {
+        && cairo_surface_get_type(content) == CAIRO_SURFACE_TYPE_IMAGE
+        && cairo_image_surface_get_format(content) == CAIRO_FORMAT_ARGB32) {
         // The group's pixel (0, 0) sits at minus its device offset.
         double offsetX = 0, offsetY = 0;
         cairo_surface_get_device_offset(content, &offsetX, &offsetY);
+        cairo_surface_flush(content);
         int width = cairo_image_surface_get_width(content);
         int height = cairo_image_surface_get_height(content);
-        double blur = shadow.radius * uniformScale(ctm());
-        int pad = int(std::ceil(blur * 1.5)) + 1;
-        SurfaceOwner alpha(cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * pad, height + 2 * pad));
-        cairo_t* copy = cairo_create(alpha.surface);
-        cairo_set_source_surface(copy, content, pad + offsetX, pad + offsetY);
-        cairo_paint(copy);
-        cairo_destroy(copy);
-        paintShadow(alpha.surface, -offsetX - pad, -offsetY - pad, shadow, ctm());
+        int stride = cairo_image_surface_get_stride(content);
+        const unsigned char* pixels = cairo_image_surface_get_data(content);
+        int pad = int(std::ceil(shadow.radius * uniformScale(ctm()) * 1.5)) + 2;
+        AlphaMask mask(width + 2 * pad, height + 2 * pad);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
+            uint8_t* target = mask.data() + size_t(y + pad) * size_t(mask.stride()) + size_t(pad);
+            for (int x = 0; x < width; ++x)
+                target[x] = uint8_t(row[x] >> 24);
+        }
+        double sigma = shadow.radius * uniformScale(ctm()) / 2;
+        paintShadow(blurredForShadow(std::move(mask), sigma), -offsetX - pad, -offsetY - pad, shadow, ctm());
     }
     cairo_set_source(_cr, group);
     cairo_paint_with_alpha(_cr, state().alpha);
     cairo_pattern_destroy(group);
 }
 
-void CairoContext::backendShadowOfPath(const Path& devicePath, const Shadow& shadow)
+void CairoContext::backendShadowOfPath(const Path& devicePath, const Shadow& shadow, const std::optional<Rect>& covered)
 {
     if (shadow.color.isClear())
         return;
     Rect box = devicePath.boundingBox();
     if (box.isNull())
         return;
-    double blur = shadow.radius * uniformScale(ctm());
-    int pad = int(std::ceil(blur * 1.5)) + 1;
+    double sigma = shadow.radius * uniformScale(ctm()) / 2;
+    int pad = int(std::ceil(shadow.radius * uniformScale(ctm()) * 1.5)) + 2;
     double originX = std::floor(box.minX()) - pad, originY = std::floor(box.minY()) - pad;
     int width = int(std::ceil(box.maxX()) - originX) + pad;
     int height = int(std::ceil(box.maxY()) - originY) + pad;
     if (int64_t(width) * height > 64LL * 1024 * 1024)
         return;
-    SurfaceOwner alpha(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    cairo_t* shape = cairo_create(alpha.surface);
-    appendDevicePath(shape, devicePath.transformed(AffineTransform::makeTranslation(-originX, -originY)));
-    cairo_set_fill_rule(shape, CAIRO_FILL_RULE_WINDING);
-    cairo_fill(shape);
-    cairo_destroy(shape);
-    paintShadow(alpha.surface, originX, originY, shadow, ctm());
+    // The same shape on the same pixel grid with the same blur gives the same mask.
+    Path shape = devicePath.transformed(AffineTransform::makeTranslation(-originX, -originY));
+    std::string key = shapeKey(shape, sigma);
+    // The rows of a list cast the same shadow frame after frame; blurring is what costs.
+    static RecentlyUsed<std::shared_ptr<const AlphaMask>> cache(32);
+    std::shared_ptr<const AlphaMask> mask;
+    if (auto found = cache.find(key))
+        mask = *found;
+    if (!mask) {
+        AlphaMask drawn(width, height);
+        SurfaceOwner surface(surfaceOver(drawn));
+        cairo_t* filler = cairo_create(surface.surface);
+        appendDevicePath(filler, shape);
+        cairo_set_fill_rule(filler, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(filler);
+        cairo_destroy(filler);
+        cairo_surface_flush(surface.surface);
+        auto blurred = std::make_shared<AlphaMask>(blurredForShadow(std::move(drawn), sigma));
+        cache.insert(key, blurred);
+        mask = blurred;
+    }
+    cairo_save(_cr);
+    if (covered) {
+        // Whole pixels inside the covered rectangle are left out; the clip stays a set of
+        // pixel rectangles, which keeps the masking fast.
+        double left = std::ceil(covered->minX()), top = std::ceil(covered->minY());
+        double right = std::floor(covered->maxX()), bottom = std::floor(covered->maxY());
+        if (right > left && bottom > top) {
+            cairo_identity_matrix(_cr);
+            cairo_new_path(_cr);
+            cairo_rectangle(_cr, originX - 1e5, originY - 1e5, 2e5 + width, 2e5 + height);
+            cairo_rectangle(_cr, left, top, right - left, bottom - top);
+            cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(_cr);
+            cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_WINDING);
+        }
+    }
+    paintShadow(*mask, originX, originY, shadow, ctm());
+    cairo_restore(_cr);
 }
 
-void CairoContext::paintShadow(cairo_surface_t* alpha, double originX, double originY, const Shadow& shadow,
+void CairoContext::paintShadow(const AlphaMask& mask, double originX, double originY, const Shadow& shadow,
     const AffineTransform& transform)
 {
-    blurAlpha(alpha, shadow.radius * uniformScale(transform) / 2);
-    // The offset is a distance in user space, turned like the drawing but not moved.
+    // The offset is a distance in user space, turned like the drawing but not moved; it
+    // is rounded to whole pixels, which keeps the masking on its fast path.
     double dx = transform.a * shadow.offset.width + transform.c * shadow.offset.height;
     double dy = transform.b * shadow.offset.width + transform.d * shadow.offset.height;
+    SurfaceOwner surface(cairo_image_surface_create_for_data(const_cast<uint8_t*>(mask.data()), CAIRO_FORMAT_A8,
+        mask.width(), mask.height(), mask.stride()));
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
     setSource(shadow.color);
-    cairo_mask_surface(_cr, alpha, originX + dx, originY + dy);
+    cairo_mask_surface(_cr, surface.surface, std::round(originX + dx), std::round(originY + dy));
     cairo_restore(_cr);
 }
 

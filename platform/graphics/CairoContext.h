@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/AlphaMask.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
@@ -27,6 +28,12 @@ public:
     Size size() const { return _size; }
     // A copy of the pixels drawn so far, at the context's scale.
     std::shared_ptr<Image> makeImage() const;
+    // The pixels themselves as an image, without a copy: it shows whatever is drawn
+    // later too. For handing a frame to a screen right away.
+    const std::shared_ptr<Image>& liveImage() const { return _liveImage; }
+    // Transparent pixels and a fresh graphics state, for drawing the next frame into
+    // the same memory.
+    void clear();
 
 protected:
     void backendSave() override;
@@ -43,17 +50,20 @@ protected:
     void backendEndTransparencyLayer() override;
     void backendBeginShadowLayer(const Shadow& shadow, const std::optional<Rect>& bounds) override;
     void backendEndShadowLayer() override;
-    void backendShadowOfPath(const Path& devicePath, const Shadow& shadow) override;
+    void backendShadowOfPath(const Path& devicePath, const Shadow& shadow, const std::optional<Rect>& covered) override;
 
 private:
     CairoContext(std::shared_ptr<ImageBuffer> buffer, Size size, double scale);
     void setMatrix(const AffineTransform& transform);
+    void paintLinearGradient(_cairo* target, const AffineTransform& deviceOffset, const Gradient& gradient, Point start,
+        Point end, unsigned options) const;
     void appendPath(const Path& devicePath);
     void setSource(Color color);
-    void paintShadow(_cairo_surface* alpha, double originX, double originY, const Shadow& shadow,
+    void paintShadow(const AlphaMask& mask, double originX, double originY, const Shadow& shadow,
         const AffineTransform& transform);
 
     std::shared_ptr<ImageBuffer> _buffer;
+    std::shared_ptr<Image> _liveImage;
     _cairo* _cr;
     Size _size;
     double _scale;

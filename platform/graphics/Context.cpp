@@ -6,6 +6,14 @@
 
 namespace gfx {
 
+void Context::resetState(const AffineTransform& base)
+{
+    _states = {State()};
+    _states.back().ctm = base;
+    _path = Path();
+    _transparencyDepth = 0;
+}
+
 void Context::saveGState()
 {
     _states.push_back(state());
@@ -298,10 +306,16 @@ void Context::endShadowLayer()
     backendRestore();
 }
 
-void Context::drawShadowOfPath(const Path& path, const Shadow& shadow)
+void Context::drawShadowOfPath(const Path& path, const Shadow& shadow, std::optional<Rect> coveredNext)
 {
-    if (!path.isEmpty())
-        backendShadowOfPath(path.transformed(ctm()), shadow);
+    if (path.isEmpty())
+        return;
+    // Only a rectangle that stays one in device space can be left out.
+    bool axisAligned = ctm().b == 0 && ctm().c == 0;
+    std::optional<Rect> covered;
+    if (coveredNext && axisAligned)
+        covered = ctm().apply(*coveredNext);
+    backendShadowOfPath(path.transformed(ctm()), shadow, covered);
 }
 
 } // namespace gfx

@@ -118,11 +118,14 @@ public:
     // is composited like a transparency layer.
     void beginShadowLayer(const Shadow& shadow, std::optional<Rect> bounds = std::nullopt);
     void endShadowLayer();
-    // Paints only the shadow that the path, filled, would cast.
-    void drawShadowOfPath(const Path& path, const Shadow& shadow);
+    // Paints only the shadow that the path, filled, would cast. A rectangle that opaque
+    // drawing will cover next may be named: the shadow is not painted under it.
+    void drawShadowOfPath(const Path& path, const Shadow& shadow, std::optional<Rect> coveredNext = std::nullopt);
 
 protected:
     Context() = default;
+    // Back to a single graphics state with the given base transform and no path.
+    void resetState(const AffineTransform& base);
 
     // Backend operations. Paths and rectangles arrive in device space; the state is the
     // current one (transform, colours, line style, alpha).
@@ -142,7 +145,8 @@ protected:
     virtual void backendEndTransparencyLayer() = 0;
     virtual void backendBeginShadowLayer(const Shadow& shadow, const std::optional<Rect>& bounds) = 0;
     virtual void backendEndShadowLayer() = 0;
-    virtual void backendShadowOfPath(const Path& devicePath, const Shadow& shadow) = 0;
+    // The covered rectangle arrives in device space.
+    virtual void backendShadowOfPath(const Path& devicePath, const Shadow& shadow, const std::optional<Rect>& covered) = 0;
 
 private:
     State& current() { return _states.back(); }

@@ -1,7 +1,11 @@
 #include "platform/graphics/PangoTextProvider.h"
 
+#include "platform/graphics/RecentlyUsed.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +90,14 @@ struct Layout {
     double height = 0;
 };
 
+// Laid-out texts, kept by everything that went into them: labels measure and draw the
+// same few texts frame after frame, and laying out (itemizing, shaping) is what costs.
+RecentlyUsed<Layout>& layoutCache()
+{
+    static RecentlyUsed<Layout> cache(256);
+    return cache;
+}
+
 // The height of one laid-out line of the font: the font's ascent and descent as the
 // layout uses them (the fallback fonts' metrics do not count).
 double measuredLineHeight(const Font& font)
@@ -104,13 +116,17 @@ double measuredLineHeight(const Font& font)
     return height;
 }
 
-Layout makeLayout(PangoContext* context, const std::string& text, const Font& font, const TextConstraints& constraints)
+Layout makeLayout(const std::string& text, const Font& font, const TextConstraints& constraints,
+    TextAlignment alignment)
 {
     Layout result;
-    result.layout.reset(pango_layout_new(context));
+    result.layout.reset(pango_layout_new(measuringContext()));
     PangoLayout* layout = result.layout.get();
     pango_layout_set_font_description(layout, description(font));
     pango_layout_set_text(layout, text.c_str(), int(text.size()));
+    pango_layout_set_alignment(layout, alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+            : alignment == TextAlignment::Right                          ? PANGO_ALIGN_RIGHT
+                                                                         : PANGO_ALIGN_LEFT);
 
     double lineHeight = measuredLineHeight(font);
     int lineLimit = constraints.numberOfLines > 0 ? constraints.numberOfLines : INT32_MAX;
@@ -151,13 +167,25 @@ Layout makeLayout(PangoContext* context, const std::string& text, const Font& fo
     return result;
 }
 
+const Layout& cachedLayout(const std::string& text, const Font& font, const TextConstraints& constraints,
+    TextAlignment alignment)
+{
+    std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", font.fontName(), font.pointSize(),
+        constraints.width, constraints.height, constraints.numberOfLines, int(constraints.lineBreakMode),
+        int(alignment), text);
+    auto& cache = layoutCache();
+    if (const Layout* found = cache.find(key))
+        return *found;
+    return cache.insert(key, makeLayout(text, font, constraints, alignment));
+}
+
 } // namespace
 
 Size PangoTextProvider::measure(const std::string& text, const Font& font, const TextConstraints& constraints) const
 {
     if (text.empty())
         return {};
-    Layout layout = makeLayout(measuringContext(), text, font, constraints);
+    const Layout& layout = cachedLayout(text, font, constraints, TextAlignment::Left);
     return {layout.width, layout.height};
 }
 
@@ -169,14 +197,8 @@ double PangoTextProvider::lineHeight(const Font& font) const
 void PangoTextProvider::draw(cairo_t* cairo, const std::string& text, const Font& font, const Rect& rect,
     const TextStyle& style)
 {
-    static GObjectPtr<PangoContext> drawingContext = [] {
-        GObjectPtr<PangoContext> created(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        return created;
-    }();
-    PangoContext* context = drawingContext.get();
-    pango_cairo_update_context(cairo, context);
-    pango_cairo_context_set_font_options(context, fontOptions());
-
+    // Layouts are made once in the measuring context, whose metrics are unhinted: cairo
+    // draws their glyphs at whatever scale the target has.
     // A single line that is neither wrapped nor truncated is laid out unbounded and
     // cut by the rectangle.
     TextConstraints constraints;
@@ -185,7 +207,7 @@ void PangoTextProvider::draw(cairo_t* cairo, const std::string& text, const Font
     constraints.lineBreakMode = style.lineBreakMode;
     bool singleUnboundedLine = style.numberOfLines == 1 && style.lineBreakMode == LineBreakMode::Clip;
     constraints.width = singleUnboundedLine ? 0 : rect.width();
-    Layout layout = makeLayout(context, text, font, constraints);
+    const Layout& layout = cachedLayout(text, font, constraints, singleUnboundedLine ? TextAlignment::Left : style.alignment);
     if (layout.keptLines == 0)
         return;
 
@@ -195,11 +217,6 @@ void PangoTextProvider::draw(cairo_t* cairo, const std::string& text, const Font
             x += (rect.width() - layout.width) / 2;
         else if (style.alignment == TextAlignment::Right)
             x += rect.width() - layout.width;
-    } else {
-        pango_layout_set_alignment(layout.layout.get(),
-            style.alignment == TextAlignment::Center      ? PANGO_ALIGN_CENTER
-                : style.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
-                                                          : PANGO_ALIGN_LEFT);
     }
 
     // Lines beyond the kept ones (and anything below the rectangle) are not drawn; the

@@ -325,13 +325,13 @@ std::string Path::description() const
         const Point* p = element.points;
         switch (element.type) {
         case ElementType::MoveTo:
-            text += fmt::format("move {:.3g},{:.3g}\n", p[0].x, p[0].y);
+            text += fmt::format("move {},{}\n", p[0].x, p[0].y);
             break;
         case ElementType::LineTo:
-            text += fmt::format("line {:.3g},{:.3g}\n", p[0].x, p[0].y);
+            text += fmt::format("line {},{}\n", p[0].x, p[0].y);
             break;
         case ElementType::CurveTo:
-            text += fmt::format("curve {:.3g},{:.3g} {:.3g},{:.3g} {:.3g},{:.3g}\n", p[0].x, p[0].y, p[1].x,
+            text += fmt::format("curve {},{} {},{} {},{}\n", p[0].x, p[0].y, p[1].x,
                 p[1].y, p[2].x, p[2].y);
             break;
         case ElementType::Close:

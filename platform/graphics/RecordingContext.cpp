@@ -193,11 +193,14 @@ void RecordingContext::backendEndShadowLayer()
     record(RecordedOperation::Kind::EndShadowLayer);
 }
 
-void RecordingContext::backendShadowOfPath(const Path& devicePath, const Shadow& shadow)
+void RecordingContext::backendShadowOfPath(const Path& devicePath, const Shadow& shadow,
+    const std::optional<Rect>& covered)
 {
     auto& operation = record(RecordedOperation::Kind::ShadowOfPath);
     operation.path = devicePath;
     operation.shadow = shadow;
+    if (covered)
+        operation.rect = *covered;
 }
 
 } // namespace gfx

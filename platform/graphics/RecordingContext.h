@@ -46,7 +46,8 @@ struct RecordedOperation {
     double startRadius = 0;
     double endRadius = 0;
     unsigned options = 0;
-    // Image: destination; Text: layout rectangle; layers: their bounds when given.
+    // Image: destination; Text: layout rectangle; layers: their bounds when given;
+    // ShadowOfPath: the rectangle left out.
     Rect rect;
     // Image: the part of the image, in pixels.
     Rect source;
@@ -89,7 +90,7 @@ protected:
     void backendEndTransparencyLayer() override;
     void backendBeginShadowLayer(const Shadow& shadow, const std::optional<Rect>& bounds) override;
     void backendEndShadowLayer() override;
-    void backendShadowOfPath(const Path& devicePath, const Shadow& shadow) override;
+    void backendShadowOfPath(const Path& devicePath, const Shadow& shadow, const std::optional<Rect>& covered) override;
 
 private:
     RecordedOperation& record(RecordedOperation::Kind kind);

@@ -70,10 +70,16 @@ void FrameScheduler::drawFrame(uint64_t generation)
     view->layoutIfNeeded();
     // Changes from here on ask for the next frame.
     view->layer()->takeChanges();
-    auto image = Renderer::render(*view, _scale);
+    gfx::Size size = view->bounds().size;
+    if (!_canvas || _canvas->size() != size)
+        _canvas = gfx::CairoContext::bitmap(size, _scale);
+    else
+        _canvas->clear();
+    if (_canvas)
+        Renderer::drawLayer(*view->layer(), *_canvas);
     ++_frameCount;
     if (_presenter)
-        _presenter(image);
+        _presenter(_canvas ? _canvas->liveImage() : nullptr);
     if (view->layer()->subtreeHasRunningAnimations())
         scheduleFrame();
 }

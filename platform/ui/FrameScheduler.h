@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/CairoContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
@@ -11,7 +12,9 @@ namespace ui {
 
 // Redraws a view (the window of a desktop shell) only when something in its tree has
 // changed, and on every frame while animations run: a change schedules one frame on the
-// run loop's clock, at most one per frame interval. Holds the view weakly. Main thread only.
+// run loop's clock, at most one per frame interval. Frames are drawn into one canvas
+// that is reused: the presenter gets its pixels without a copy, good until the next
+// frame is drawn. Holds the view weakly. Main thread only.
 class FrameScheduler : public std::enable_shared_from_this<FrameScheduler> {
 public:
     using Presenter = std::function<void(const std::shared_ptr<gfx::Image>& frame)>;
@@ -36,6 +39,7 @@ private:
     double _scale;
     Presenter _presenter;
     double _frameInterval;
+    std::unique_ptr<gfx::CairoContext> _canvas;
     bool _running = false;
     bool _scheduled = false;
     uint64_t _generation = 0;

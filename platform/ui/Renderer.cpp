@@ -59,6 +59,24 @@ struct Painter {
         return area;
     }
 
+    // The shape of a layer's shadow when it is known without drawing: the shadow path,
+    // or the bounds of a square-cornered layer with an opaque background that everything
+    // it holds stays inside (its content's alpha is then exactly its bounds).
+    std::optional<gfx::Path> shadowShape(const Layer& layer, const LayerProperties& shown) const
+    {
+        if (layer.shadowPath())
+            return layer.shadowPath();
+        if (coversBounds(layer, shown) && shown.bounds.contains(paintedBounds(layer, shown, false)))
+            return gfx::Path::rect(shown.bounds);
+        return std::nullopt;
+    }
+
+    // Whether the layer's background alone paints every pixel of its bounds opaquely.
+    static bool coversBounds(const Layer& layer, const LayerProperties& shown)
+    {
+        return shown.backgroundColor && shown.backgroundColor->alpha >= 1 && layer.cornerRadius() == 0;
+    }
+
     void addBoundsPath(const Layer& layer, const gfx::Rect& bounds)
     {
         if (layer.cornerRadius() > 0)
@@ -83,9 +101,15 @@ struct Painter {
             addBoundsPath(layer, bounds);
             context.clip();
         }
-        if (shadow && layer.shadowPath())
-            context.drawShadowOfPath(*layer.shadowPath(), *shadow);
-        bool shadowFromContent = shadow && !layer.shadowPath();
+        std::optional<gfx::Path> knownShape = shadow ? shadowShape(layer, shown) : std::nullopt;
+        if (knownShape) {
+            // Under an opaque background the shadow would only be painted over.
+            std::optional<gfx::Rect> covered;
+            if (coversBounds(layer, shown))
+                covered = bounds;
+            context.drawShadowOfPath(*knownShape, *shadow, covered);
+        }
+        bool shadowFromContent = shadow && !knownShape;
         if (shadowFromContent)
             context.beginShadowLayer(*shadow, paintedBounds(layer, shown, false));
 

@@ -135,6 +135,30 @@ TEST(CairoContext, LinearGradientPaintsNothingPastItsEndsUnlessAsked)
     expectColor(extended->pixelAt(5, 9), Color(0, 0, 1));
 }
 
+TEST(CairoContext, RepeatedGradientsLandWhereEachIsDrawn)
+{
+    // The same gradient in two clipped places, and another one with the same geometry:
+    // each shows its own colours in its own place.
+    gfx::Gradient redToBlue{{Color(1, 0, 0), Color(0, 0, 1)}, {}};
+    gfx::Gradient greenToBlack{{Color(0, 1, 0), Color(0, 0, 0)}, {}};
+    auto image = render(30, 10, 1, [&](gfx::Context& c) {
+        for (int i = 0; i < 3; ++i) {
+            c.saveGState();
+            c.translateCTM(10 * i, 0);
+            c.clipToRect(Rect(0, 0, 10, 10));
+            c.drawLinearGradient(i == 2 ? greenToBlack : redToBlue, Point(0, 0), Point(0, 10),
+                gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
+            c.restoreGState();
+        }
+    });
+    for (int x : {5, 15}) {
+        expectColor(image->pixelAt(x, 0), Color(0.95, 0, 0.05), 0.05);
+        expectColor(image->pixelAt(x, 9), Color(0.05, 0, 0.95), 0.05);
+    }
+    expectColor(image->pixelAt(25, 0), Color(0, 0.95, 0), 0.05);
+    expectColor(image->pixelAt(25, 9), Color(0, 0.05, 0), 0.05);
+}
+
 TEST(CairoContext, ClipLimitsPaintingToThePath)
 {
     auto image = render(20, 20, 2, [](gfx::Context& c) {
