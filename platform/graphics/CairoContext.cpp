@@ -247,7 +247,7 @@ void CairoContext::backendLinearGradient(const Gradient& gradient, Point start, 
     for (const auto& stop : gradient.stops())
         key += fmt::format(" {} {} {} {} {}", stop.location, stop.color.red, stop.color.green, stop.color.blue,
             stop.color.alpha);
-    static RecentlyUsed<std::shared_ptr<const ImageBuffer>> cache(16);
+    thread_local RecentlyUsed<std::shared_ptr<const ImageBuffer>> cache(16);
     std::shared_ptr<const ImageBuffer> painted;
     if (auto found = cache.find(key))
         painted = *found;
@@ -433,7 +433,7 @@ void CairoContext::backendShadowOfPath(const Path& devicePath, const Shadow& sha
     Path shape = devicePath.transformed(AffineTransform::makeTranslation(-originX, -originY));
     std::string key = shapeKey(shape, sigma);
     // The rows of a list cast the same shadow frame after frame; blurring is what costs.
-    static RecentlyUsed<std::shared_ptr<const AlphaMask>> cache(32);
+    thread_local RecentlyUsed<std::shared_ptr<const AlphaMask>> cache(32);
     std::shared_ptr<const AlphaMask> mask;
     if (auto found = cache.find(key))
         mask = *found;

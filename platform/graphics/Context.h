@@ -83,8 +83,6 @@ public:
     void addPath(const Path& path);
     void closePath() { _path.closeSubpath(); }
     bool isPathEmpty() const { return _path.isEmpty(); }
-    // The current path in device space.
-    const Path& currentDevicePath() const { return _path; }
 
     void fillPath();
     void strokePath();

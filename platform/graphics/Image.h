@@ -16,7 +16,8 @@ class ImageBuffer;
 
 // A decoded picture with a scale (pixels per point) and optional cap insets for nine-part
 // drawing. Immutable and shared: the variants share the pixels. Made only through the
-// factories, which give nothing for data that does not decode.
+// factories, which give nothing for data that does not decode. Decoding works on any
+// thread; imageNamed, which reads the main bundle, on the main thread only.
 class Image {
 public:
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path);

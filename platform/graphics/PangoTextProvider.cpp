@@ -46,11 +46,20 @@ cairo_font_options_t* fontOptions()
     return options;
 }
 
+// Pango's objects belong to one thread each: every thread that measures or draws text
+// has its own font map, context and caches (thread_local below). Our own font map rather
+// than the process-wide default: it and every font it caches go when the thread ends, so
+// leak checkers see only what really leaks.
+PangoFontMap* fontMap()
+{
+    thread_local GObjectPtr<PangoFontMap> map(pango_cairo_font_map_new());
+    return map.get();
+}
+
 PangoContext* measuringContext()
 {
-    static GObjectPtr<PangoContext> context = [] {
-        PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-        GObjectPtr<PangoContext> created(pango_font_map_create_context(fontMap));
+    thread_local GObjectPtr<PangoContext> context = [] {
+        GObjectPtr<PangoContext> created(pango_font_map_create_context(fontMap()));
         pango_cairo_context_set_font_options(created.get(), fontOptions());
         return created;
     }();
@@ -61,7 +70,7 @@ PangoFontDescription* description(const Font& font)
 {
     // Descriptions are cached by name and size: labels ask for the same few fonts at
     // every layout and draw.
-    static std::map<std::pair<std::string, double>, FontDescriptionPtr> cache;
+    thread_local std::map<std::pair<std::string, double>, FontDescriptionPtr> cache;
     auto key = std::pair(font.fontName(), font.pointSize());
     auto found = cache.find(key);
     if (found != cache.end())
@@ -94,7 +103,7 @@ struct Layout {
 // same few texts frame after frame, and laying out (itemizing, shaping) is what costs.
 RecentlyUsed<Layout>& layoutCache()
 {
-    static RecentlyUsed<Layout> cache(256);
+    thread_local RecentlyUsed<Layout> cache(256);
     return cache;
 }
 
@@ -102,7 +111,7 @@ RecentlyUsed<Layout>& layoutCache()
 // layout uses them (the fallback fonts' metrics do not count).
 double measuredLineHeight(const Font& font)
 {
-    static std::map<std::pair<std::string, double>, double> cache;
+    thread_local std::map<std::pair<std::string, double>, double> cache;
     auto key = std::pair(font.fontName(), font.pointSize());
     if (auto found = cache.find(key); found != cache.end())
         return found->second;

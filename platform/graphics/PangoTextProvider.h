@@ -8,7 +8,8 @@ struct _cairo;
 namespace gfx {
 
 // Text measurement and drawing with pango and fontconfig. Metrics are not hinted, so
-// text measures the same at every scale. Main thread only.
+// text measures the same at every scale. Any thread may measure and draw; each has its
+// own pango state.
 class PangoTextProvider final : public TextProvider {
 public:
     Size measure(const std::string& text, const Font& font, const TextConstraints& constraints) const override;

@@ -94,16 +94,6 @@ void Path::curveTo(Point control1, Point control2, Point end)
     _current = end;
 }
 
-void Path::quadCurveTo(Point control, Point end)
-{
-    if (!_current)
-        moveTo(control);
-    Point start = *_current;
-    Point c1 = start + scaledBy(control - start, 2.0 / 3);
-    Point c2 = end + scaledBy(control - end, 2.0 / 3);
-    curveTo(c1, c2, end);
-}
-
 void Path::addArcToPoint(Point tangent1, Point tangent2, double radius)
 {
     if (!_current) {

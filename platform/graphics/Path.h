@@ -32,7 +32,6 @@ public:
     // Without a current point these start a subpath, as the original platform does.
     void lineTo(Point point);
     void curveTo(Point control1, Point control2, Point end);
-    void quadCurveTo(Point control, Point end);
     // The arc of `radius` tangent to the line from the current point to `tangent1` and to
     // the line from `tangent1` to `tangent2`; a straight line joins the current point to
     // the arc's start. Collinear points or a zero radius give a line to `tangent1`.

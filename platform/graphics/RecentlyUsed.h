@@ -9,7 +9,7 @@ namespace gfx {
 
 // Keeps the most recently used values by key, up to a count: the drawing caches (laid-out
 // texts, blurred shadows, gradients) that let unchanged frames skip their costly parts.
-// Main thread only, like all drawing.
+// Not shared between threads: each drawing thread keeps its own.
 template <typename Value>
 class RecentlyUsed {
 public:

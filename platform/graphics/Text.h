@@ -10,8 +10,8 @@
 
 namespace gfx {
 
-// Text measurement as the application asks for it, through the installed provider.
-// Main thread only.
+// Text measurement as the application asks for it, through the installed provider. The
+// provider is chosen before measuring starts (tests install theirs on the main thread).
 class Text {
 public:
     static const TextProvider& provider();

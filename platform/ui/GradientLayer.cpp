@@ -5,25 +5,25 @@ namespace ui {
 void GradientLayer::setColors(std::vector<gfx::Color> colors)
 {
     _colors = std::move(colors);
-    contentChanged();
+    markChanged();
 }
 
 void GradientLayer::setLocations(std::vector<double> locations)
 {
     _locations = std::move(locations);
-    contentChanged();
+    markChanged();
 }
 
 void GradientLayer::setStartPoint(gfx::Point point)
 {
     _startPoint = point;
-    contentChanged();
+    markChanged();
 }
 
 void GradientLayer::setEndPoint(gfx::Point point)
 {
     _endPoint = point;
-    contentChanged();
+    markChanged();
 }
 
 void GradientLayer::drawInContext(gfx::Context& context)

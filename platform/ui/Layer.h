@@ -155,10 +155,6 @@ public:
     bool takeChanges();
     void markChanged();
 
-protected:
-    // For subclasses whose own properties change what they draw.
-    void contentChanged() { markChanged(); }
-
 private:
     struct RunningAnimation {
         std::string key;

@@ -24,12 +24,6 @@ const T* as(const AnimationValue& value)
 
 } // namespace
 
-bool LayerProperties::isAnimatable(std::string_view keyPath)
-{
-    LayerProperties probe;
-    return probe.value(keyPath).has_value();
-}
-
 std::optional<AnimationValue> LayerProperties::value(std::string_view keyPath) const
 {
     if (keyPath == "opacity")

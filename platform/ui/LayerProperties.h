@@ -28,7 +28,6 @@ struct LayerProperties {
     std::optional<AnimationValue> value(std::string_view keyPath) const;
     // False for an unknown key path or a value of the wrong kind.
     bool setValue(std::string_view keyPath, const AnimationValue& value);
-    static bool isAnimatable(std::string_view keyPath);
 
     // The frame in the superlayer: the bounds moved to the position about the anchor and
     // transformed (the box around the transformed bounds).

@@ -5,43 +5,43 @@ namespace ui {
 void ShapeLayer::setPath(std::optional<gfx::Path> path)
 {
     _path = std::move(path);
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setFillColor(std::optional<gfx::Color> color)
 {
     _fillColor = color;
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setStrokeColor(std::optional<gfx::Color> color)
 {
     _strokeColor = color;
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setLineWidth(double width)
 {
     _lineWidth = width;
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setLineCap(gfx::LineCap cap)
 {
     _lineCap = cap;
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setLineJoin(gfx::LineJoin join)
 {
     _lineJoin = join;
-    contentChanged();
+    markChanged();
 }
 
 void ShapeLayer::setLineDashPattern(std::vector<double> pattern)
 {
     _lineDashPattern = std::move(pattern);
-    contentChanged();
+    markChanged();
 }
 
 gfx::Rect ShapeLayer::drawingBounds() const

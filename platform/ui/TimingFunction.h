@@ -16,8 +16,6 @@ public:
     // The fraction of change at a fraction of time, both from 0 to 1.
     double valueAt(double time) const;
 
-    constexpr bool operator==(const TimingFunction&) const = default;
-
 private:
     double _x1, _y1, _x2, _y2;
 };

@@ -117,7 +117,6 @@ public:
     // Display. drawRect draws the view's own content, cut at its bounds, below its
     // subviews; the context is in the view's bounds coordinates.
     void setNeedsDisplay() { _layer->setNeedsDisplay(); }
-    void setNeedsDisplayInRect(const gfx::Rect&) { _layer->setNeedsDisplay(); }
     bool needsDisplay() const { return _layer->needsDisplay(); }
     virtual void drawRect(gfx::Context& context, const gfx::Rect& rect);
 

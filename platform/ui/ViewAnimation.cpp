@@ -95,11 +95,6 @@ void ViewAnimation::animate(double duration, double delay, unsigned options, con
         foundation::RunLoop::main().perform([group] { group->finish(); });
 }
 
-bool ViewAnimation::isInsideBlock()
-{
-    return !blocks().empty();
-}
-
 std::optional<AnimationValue> ViewAnimation::shownValue(const Layer& layer, std::string_view keyPath)
 {
     if (blocks().empty())

@@ -40,7 +40,6 @@ public:
     // Called by a view after it changed the property (`from` is the model value before).
     static void propertyChanged(Layer& layer, std::string_view keyPath, const AnimationValue& from,
         const std::optional<AnimationValue>& shown);
-    static bool isInsideBlock();
 };
 
 } // namespace ui

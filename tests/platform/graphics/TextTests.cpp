@@ -2,6 +2,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PangoTextProvider.h"
 #include "platform/graphics/Text.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 #include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 #include "tests/support/GraphicsPrinting.h"
 #include "tests/support/ManualClockFixture.h"
 
