@@ -101,7 +101,7 @@ void ZNAppDelegate::showPadRoot()
     auto navigation = ui::NavigationController::withRootViewController<SVNavigationController>(_mainController);
     navigation->setNavigationBarHidden(true);
     _navigationController = navigation;
-    _window->setRootViewController(navigation);
+    // A controller whose view stands directly in the window is the one that rotates.
     _window->addSubview(navigation->view());
 }
 

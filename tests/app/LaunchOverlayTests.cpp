@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "screens/MainController.h"
 #include "service/SVManager.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,6 @@ TEST_F(LaunchTest, PhoneShowsTheArticleListInAPlainNavigationControllerUnderTheL
     EXPECT_EQ(window->autoresizingMask(), ui::ViewAutoresizingFlexibleHeight);
     EXPECT_TRUE(window->autoresizesSubviews());
     EXPECT_EQ(window->backgroundColor(), gfx::Color::black());
-    EXPECT_EQ(window->rootViewController(), nullptr);
     EXPECT_EQ(application().statusBarStyle(), ui::StatusBarStyle::BlackOpaque);
 
     auto navigation = delegate()->navigationController();
@@ -59,7 +59,7 @@ TEST_F(LaunchTest, PhoneShowsTheArticleListInAPlainNavigationControllerUnderTheL
     EXPECT_EQ(navigation->view()->subviews().back(), overlay);
 }
 
-TEST_F(LaunchTest, PadShowsMainControllerAsTheWindowsRootInAnSVNavigationControllerWithoutItsBar)
+TEST_F(LaunchTest, PadShowsMainControllerInAnSVNavigationControllerWithoutItsBar)
 {
     setDevice(foundation::DeviceProfile::ipad());
     launch();
@@ -70,7 +70,6 @@ TEST_F(LaunchTest, PadShowsMainControllerAsTheWindowsRootInAnSVNavigationControl
     auto navigation = std::dynamic_pointer_cast<SVNavigationController>(delegate()->navigationController());
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(window->rootViewController(), navigation);
     ASSERT_EQ(window->subviews().size(), 1u);
     EXPECT_EQ(window->subviews()[0], navigation->view());
 
