@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/data/Context.h"
-#include "platform/data/Model.h"
-#include "platform/data/Store.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
@@ -18,6 +15,12 @@
 class Article;
 class ArticleStore;
 class Category;
+
+namespace data {
+class Context;
+class Model;
+class Store;
+} // namespace data
 
 // Posted by setExtendedVisualizationEnabled() with the manager as object and the new list
 // style as a Boolean user info.

@@ -63,7 +63,7 @@ std::shared_ptr<AlertView> AlertView::make(std::string title, std::string messag
 AlertView::AlertView()
     : View(gfx::Rect(0, 0, width, 120))
 {
-    setBackgroundColor(gfx::Color(0.05, 0.12, 0.32, 0.92));
+    setBackgroundColor(gfx::Color(0.05, 0.12, 0.32));
     layer()->setCornerRadius(10);
     layer()->setBorderWidth(2);
     layer()->setBorderColor(gfx::Color::white().withAlpha(0.8));

@@ -3,6 +3,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/InterfaceRotation.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -42,8 +45,21 @@ void Application::launch(const foundation::Value& launchOptions)
     if (_state != ApplicationState::NotRunning)
         return;
     _state = ApplicationState::Inactive;
+    Device& device = Device::current();
+    device.beginGeneratingDeviceOrientationNotifications();
+    _orientationObservation = foundation::NotificationCenter::defaultCenter().addObserver(
+        DeviceOrientationDidChangeNotification, &device, [](const foundation::Notification&) {
+            auto orientation = Device::current().orientation();
+            auto window = Window::keyWindow();
+            if (window && isValidInterfaceOrientation(orientation))
+                rotateInterface(*window, interfaceOrientationFor(orientation), rotationDuration);
+        });
     if (auto delegate = _delegate)
         delegate->didFinishLaunchingWithOptions(*this, launchOptions);
+    // A device held sideways at launch shows the interface turned from the start.
+    auto window = Window::keyWindow();
+    if (window && device.orientation() != DeviceOrientation::Portrait && isValidInterfaceOrientation(device.orientation()))
+        rotateInterface(*window, interfaceOrientationFor(device.orientation()), 0);
     post(ApplicationDidFinishLaunchingNotification);
     becomeActive();
 }
@@ -96,6 +112,8 @@ void Application::terminate()
         return;
     resignActive();
     _state = ApplicationState::Terminated;
+    _orientationObservation.remove();
+    Device::current().endGeneratingDeviceOrientationNotifications();
     if (auto delegate = _delegate)
         delegate->applicationWillTerminate(*this);
     post(ApplicationWillTerminateNotification);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/URLOpener.h"
@@ -60,10 +61,15 @@ public:
 
     ApplicationState applicationState() const { return _state; }
 
+    // Seconds that an interface rotation takes after the device turned.
+    static constexpr double rotationDuration = 0.4;
+
     // Life-cycle transitions, driven by the host (the desktop window, a test). Each runs
     // the steps the state machine needs on the way: entering the background from the
     // active state resigns active first, coming back to the foreground becomes active
     // afterwards. A transition that does not apply in the current state does nothing.
+    // Launching also starts following the device's orientation: the key window's
+    // interface turns with it.
     void launch(const foundation::Value& launchOptions = {});
     void becomeActive();
     void resignActive();
@@ -115,6 +121,7 @@ private:
     std::shared_ptr<URLOpener> _opener;
     RemoteNotificationTokenSource _tokenSource;
     unsigned _enabledRemoteNotificationTypes = 0;
+    foundation::ObservationToken _orientationObservation;
 };
 
 } // namespace ui

@@ -197,6 +197,14 @@ bool pressAlertButton(const std::string& title)
     return false;
 }
 
+bool RecordingURLOpener::openURL(const foundation::URL& url)
+{
+    if (!canOpenURL(url))
+        return false;
+    _opened.push_back(url.absoluteString());
+    return true;
+}
+
 std::shared_ptr<gfx::Image> renderKeyWindow(double scale)
 {
     auto window = Window::keyWindow();

@@ -2,9 +2,11 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
+#include "platform/ui/URLOpener.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace foundation {
 class ManualClock;
@@ -51,6 +53,19 @@ std::shared_ptr<AlertView> visibleAlert();
 // and lets it go out.
 bool pressAlertButton(int index);
 bool pressAlertButton(const std::string& title);
+
+// Stands in for the desktop's opener: the same rule on which URLs may go out, and a list
+// of those that would have.
+class RecordingURLOpener final : public URLOpener {
+public:
+    bool canOpenURL(const foundation::URL& url) const override { return _policy.canOpenURL(url); }
+    bool openURL(const foundation::URL& url) override;
+    const std::vector<std::string>& opened() const { return _opened; }
+
+private:
+    DesktopURLOpener _policy;
+    std::vector<std::string> _opened;
+};
 
 // The key window drawn as it shows now.
 std::shared_ptr<gfx::Image> renderKeyWindow(double scale = 1);

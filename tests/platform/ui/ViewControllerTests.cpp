@@ -2,7 +2,6 @@
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestKit.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UIFixture.h"
 
@@ -35,9 +34,11 @@ public:
     void viewDidDisappear(bool) override { note("didDisappear"); }
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation) override { return rotates; }
     void willRotateToInterfaceOrientation(InterfaceOrientation, double) override { note("willRotate"); }
+    // Fades its view a little: inside the rotation's animation that change animates.
     void willAnimateRotationToInterfaceOrientation(InterfaceOrientation, double) override
     {
-        note(ViewAnimation::isInsideBlock() ? "willAnimateRotation(in animation)" : "willAnimateRotation");
+        view()->setAlpha(0.9);
+        note("willAnimateRotation");
     }
     void didRotateFromInterfaceOrientation(InterfaceOrientation) override { note("didRotate"); }
 
@@ -215,11 +216,12 @@ TEST_F(ViewControllers, RotationCallsComeInOrderWithTheAnimationStepInsideTheAni
     journal.clear();
 
     EXPECT_TRUE(navigation->rotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight, 0.3, {0, 0, 480, 320}));
-    EXPECT_EQ(journal, (Journal{"first:willRotate", "first:willAnimateRotation(in animation)"}));
+    EXPECT_EQ(journal, (Journal{"first:willRotate", "first:willAnimateRotation"}));
+    EXPECT_TRUE(first->view()->layer()->hasRunningAnimations()) << "inside the rotation's animation";
     EXPECT_EQ(first->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(navigation->view()->frame(), gfx::Rect(0, 0, 480, 320));
     kit::advance(0.3);
-    EXPECT_EQ(journal, (Journal{"first:willRotate", "first:willAnimateRotation(in animation)", "first:didRotate"}));
+    EXPECT_EQ(journal, (Journal{"first:willRotate", "first:willAnimateRotation", "first:didRotate"}));
 
     journal.clear();
     first->rotates = false;
