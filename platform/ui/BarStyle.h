@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
 
 #include <optional>
 
@@ -11,5 +12,8 @@ enum class BarStyle { Default = 0, Black = 1, BlackOpaque = 1, BlackTranslucent 
 
 // The colour a bar is drawn in: the tint when there is one, else the style's own.
 gfx::Color barColor(BarStyle style, const std::optional<gfx::Color>& tint);
+
+// A bar's face: the colour, lighter towards the top.
+void drawBarBackground(gfx::Context& context, const gfx::Rect& box, const gfx::Color& color);
 
 } // namespace ui

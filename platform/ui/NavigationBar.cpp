@@ -1,6 +1,5 @@
 #include "platform/ui/NavigationBar.h"
 
-#include "platform/graphics/Gradient.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/BarItemButton.h"
 #include "platform/ui/Button.h"
@@ -146,13 +145,7 @@ void NavigationBar::drawRect(gfx::Context& context, const gfx::Rect&)
 {
     gfx::Rect box = bounds();
     gfx::Color color = barColor(_style, _tint);
-    gfx::Color light{std::min(1.0, color.red + 0.15), std::min(1.0, color.green + 0.15), std::min(1.0, color.blue + 0.15),
-        color.alpha};
-    gfx::Gradient gradient{{light, color}, {0, 1}};
-    context.saveGState();
-    context.clipToRect(box);
-    context.drawLinearGradient(gradient, {0, box.minY()}, {0, box.maxY()});
-    context.restoreGState();
+    drawBarBackground(context, box, color);
     context.setFillColor(gfx::Color::grey(0, 0.3));
     context.fillRect({box.minX(), box.maxY() - 1, box.width(), 1});
 

@@ -73,6 +73,9 @@ void ScrollView::applyOffset(gfx::Point offset)
     gfx::Rect box = bounds();
     setBounds({offset, box.size});
     contentOffsetDidChange(previous);
+    auto observers = _offsetObservers;
+    for (const auto& [id, observer] : observers)
+        observer(*this);
     if (auto delegate = _delegate.lock())
         delegate->scrollViewDidScroll(*this);
 }
@@ -126,6 +129,19 @@ bool ScrollView::scrollByWheel(gfx::Point delta)
         return false;
     setContentOffset(target);
     return true;
+}
+
+uint64_t ScrollView::addOffsetObserver(OffsetObserver observer)
+{
+    uint64_t id = _nextOffsetObserver++;
+    if (observer)
+        _offsetObservers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void ScrollView::removeOffsetObserver(uint64_t observer)
+{
+    std::erase_if(_offsetObservers, [&](const auto& entry) { return entry.first == observer; });
 }
 
 std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer()

@@ -5,7 +5,11 @@
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace foundation {
 class Timer;
@@ -86,6 +90,12 @@ public:
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
 
+    // Calls after every change of the offset, before the delegate's; for views that ride
+    // on a scroll view (a refresh control).
+    using OffsetObserver = std::function<void(ScrollView&)>;
+    uint64_t addOffsetObserver(OffsetObserver observer);
+    void removeOffsetObserver(uint64_t observer);
+
     std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
     void didMoveToWindow() override;
 
@@ -120,6 +130,8 @@ private:
     std::weak_ptr<ScrollViewDelegate> _delegate;
     std::shared_ptr<PanGestureRecognizer> _pan;
     gfx::Point _dragStart;
+    std::vector<std::pair<uint64_t, OffsetObserver>> _offsetObservers;
+    uint64_t _nextOffsetObserver = 1;
 
     Motion _motion = Motion::None;
     std::unique_ptr<AxisMotion> _motionX;
