@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -162,38 +161,32 @@ bool AppTest::waitFor(const std::function<bool()>& predicate)
     return foundation::RunLoop::main().runUntil(predicate, 20);
 }
 
-std::vector<testing_support::RecordedRequest> AppTest::requestsSinceLastMarker(std::string_view path)
+void AppTest::withoutApiKey()
 {
-    auto isMarker = [](const testing_support::RecordedRequest& request, int number) {
-        return request.path == eventsPath && formField(request.body, "type") == "test_marker"
-            && formField(request.body, "value") == std::to_string(number);
-    };
-    const int marker = ++_markers;
-    SVManager::defaultManager()->sendEventWithKey("test_marker", std::to_string(marker), {}, {});
-    EXPECT_TRUE(waitFor([&] {
-        auto requests = _server.requests();
-        return std::any_of(requests.begin(), requests.end(), [&](const auto& request) { return isMarker(request, marker); });
-    })) << "the marker event never arrived";
-
-    std::vector<testing_support::RecordedRequest> since;
-    bool afterLast = marker == 1;
-    for (const auto& request : _server.requests()) {
-        if (isMarker(request, marker))
-            break;
-        if (isMarker(request, marker - 1))
-            afterLast = true;
-        else if (afterLast && request.path == path)
-            since.push_back(request);
-    }
-    return since;
+    setConfiguration({"PushApiKey"}, Value());
 }
 
-std::vector<std::string> AppTest::eventTypesSinceLastMarker()
+std::vector<std::string> AppTest::serviceJournal() const
 {
-    std::vector<std::string> types;
-    for (const auto& request : requestsSinceLastMarker(eventsPath))
-        types.push_back(formField(request.body, "type"));
-    return types;
+    const std::string refused = "SVManager: no API key, ";
+    const std::string event = "the event ";
+    std::vector<std::string> journal;
+    for (const auto& line : _logs.lines()) {
+        if (line == "CoreData saved") {
+            journal.push_back("store saved");
+            continue;
+        }
+        if (!line.starts_with(refused))
+            continue;
+        std::string what = line.substr(refused.size());
+        if (what == "the device is not subscribed")
+            journal.push_back("subscribe");
+        else if (what.starts_with(event) && what.ends_with(" is not sent"))
+            journal.push_back(what.substr(event.size(), what.size() - event.size() - std::string(" is not sent").size()));
+        else
+            ADD_FAILURE() << "unexpected line of the service client: " << line;
+    }
+    return journal;
 }
 
 std::string formField(const std::string& body, std::string_view name)
@@ -205,7 +198,7 @@ std::string formField(const std::string& body, std::string_view name)
             end = body.size();
         std::string_view field(body.data() + start, end - start);
         auto equals = field.find('=');
-        if (equals != std::string_view::npos && field.substr(0, equals) == name)
+        if (equals != std::string_view::npos && foundation::percentDecode(field.substr(0, equals)) == name)
             return foundation::percentDecode(field.substr(equals + 1)).value_or("");
         start = end + 1;
     }

@@ -55,13 +55,13 @@ protected:
     // Runs the main loop (not the clock) until the predicate holds; false after a
     // generous real-time limit.
     static bool waitFor(const std::function<bool()>& predicate);
-    // The requests of the path that the service received since the last marker event,
-    // once the next one, which this call sends through the service client, has arrived:
-    // what the application sent comes in before the marker that follows it, so what is
-    // missing then was never sent.
-    std::vector<testing_support::RecordedRequest> requestsSinceLastMarker(std::string_view path);
-    // The "type" fields of the usage events among them.
-    std::vector<std::string> eventTypesSinceLastMarker();
+    // Without the service's API key the service client sends nothing and logs, at once,
+    // each subscription and event it was asked for: the configuration loses its key, so
+    // that what the application asks of the client shows in order and without a network.
+    void withoutApiKey();
+    // Those requests, and the saves of the store, in the order they came: "subscribe",
+    // the event names, and "store saved".
+    std::vector<std::string> serviceJournal() const;
 
 private:
     void writeBundle();
@@ -77,7 +77,6 @@ private:
     std::string _savedYouTubeImageHost;
     std::shared_ptr<ui::Application> _application;
     std::shared_ptr<ZNAppDelegate> _delegate;
-    int _markers = 0;
 };
 
 // The value of one field of a form body ("" when absent), percent-decoded.

@@ -130,10 +130,10 @@ TEST_F(LaunchTest, RegistersForBadgeSoundAndAlertAndSubscribesWithTheTokenAndThe
     foundation::RunLoop::main().runPending();
     EXPECT_EQ(application().enabledRemoteNotificationTypes(), 7u);
 
-    auto subscriptions = requestsSinceLastMarker(subscribePath);
-    ASSERT_EQ(subscriptions.size(), 1u);
-    EXPECT_EQ(formField(subscriptions[0].body, "device[token]"), "deadbeef 01020304 05");
-    EXPECT_EQ(formField(subscriptions[0].body, "api_key"), "demo-push-api-key");
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(subscribePath) > 0; }));
+    const auto subscription = server().requestsFor(subscribePath)[0];
+    EXPECT_EQ(formField(subscription.body, "device[token]"), "deadbeef 01020304 05");
+    EXPECT_EQ(formField(subscription.body, "api_key"), "demo-push-api-key");
 
     // The token reaches the service only: the log learns that one came, not what it is.
     EXPECT_TRUE(logs().contains("didRegisterForRemoteNotificationsWithDeviceToken"));
@@ -142,6 +142,22 @@ TEST_F(LaunchTest, RegistersForBadgeSoundAndAlertAndSubscribesWithTheTokenAndThe
         EXPECT_EQ(line.find("deadbeef"), std::string::npos) << line;
         EXPECT_EQ(line.find("demo-push-api-key"), std::string::npos) << line;
     }
+}
+
+// This platform has no push service of its own: without a token source the registration
+// fails, and the device is subscribed without a token.
+TEST_F(LaunchTest, WithoutAPushServiceTheDeviceIsSubscribedWithoutAToken)
+{
+    launch();
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(application().enabledRemoteNotificationTypes(), 0u);
+    EXPECT_TRUE(logs().contains("notification: Error Domain=ui.Application"));
+
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(subscribePath) > 0; }));
+    const auto subscription = server().requestsFor(subscribePath)[0];
+    EXPECT_EQ(subscription.body.find("device%5Btoken%5D"), std::string::npos) << subscription.body;
+    EXPECT_EQ(formField(subscription.body, "api_key"), "demo-push-api-key");
+    EXPECT_NE(formField(subscription.body, "device[guid]"), "");
 }
 
 TEST_F(LaunchTest, HandsTheInstallationsHostsToTheNetworkAndPostLayers)

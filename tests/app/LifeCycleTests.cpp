@@ -1,8 +1,9 @@
 #include "core/KestravaManager.h"
+#include "platform/data/Context.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "service/SVManager.h"
 #include "store/Category.h"
 #include "tests/app/AppFixture.h"
@@ -14,64 +15,85 @@
 #include <vector>
 
 using app_testing::AppTest;
-using app_testing::formField;
-using app_testing::subscribePath;
 
 namespace {
 
+using Journal = std::vector<std::string>;
+
+// What the application asks of the service client as it changes state, seen in the
+// client's journal (no API key, so nothing goes out).
 class LifeCycleTest : public AppTest {
 protected:
     LifeCycleTest()
     {
+        withoutApiKey();
         _observation = foundation::NotificationCenter::defaultCenter().addObserver("SVDidBecomeActive", nullptr,
             [this](const foundation::Notification& notification) {
-                ++becameActivePosts;
                 becameActiveObjects.push_back(notification.object);
             });
     }
 
-    int becameActivePosts = 0;
+    // A fresh run: a new application and delegate, and a service client that reads the
+    // stored registration again.
+    std::shared_ptr<ui::Application> relaunch(bool registered)
+    {
+        SVManager::resetDefaultManager();
+        storeRegistered(registered);
+        auto launching = std::make_shared<ui::Application>();
+        launching->setDelegate(std::make_shared<ZNAppDelegate>());
+        return launching;
+    }
+
+    // The journal since the last call.
+    Journal newJournal()
+    {
+        auto journal = serviceJournal();
+        Journal fresh(journal.begin() + std::min(_seen, journal.size()), journal.end());
+        _seen = journal.size();
+        return fresh;
+    }
+
     std::vector<const void*> becameActiveObjects;
 
 private:
     foundation::ObservationToken _observation;
+    size_t _seen = 0;
 };
 
-TEST_F(LifeCycleTest, BecomingActiveWhileRegisteredReportsAppOpenEachTime)
+TEST_F(LifeCycleTest, EveryActivationWhileRegisteredReportsAppOpen)
 {
     storeRegistered(true);
     launch();
     application().enterBackground();
     application().enterForeground();
+    application().resignActive();
+    application().becomeActive();
 
-    EXPECT_EQ(eventTypesSinceLastMarker(), (std::vector<std::string>{"app_open", "app_close", "app_open"}));
-    EXPECT_EQ(becameActivePosts, 2);
+    auto events = newJournal();
+    std::erase(events, "store saved");
+    EXPECT_EQ(events, (Journal{"app_open", "app_close", "app_open", "app_open"}));
+    EXPECT_EQ(becameActiveObjects.size(), 3u);
 }
 
 TEST_F(LifeCycleTest, BecomingActivePostsClearsTheBadgeAndCancelsLocalNotificationsRegisteredOrNot)
 {
     for (bool registered : {true, false}) {
-        SVManager::resetDefaultManager();
-        storeRegistered(registered);
-        becameActivePosts = 0;
         becameActiveObjects.clear();
-        auto launching = std::make_shared<ui::Application>();
-        launching->setDelegate(std::make_shared<ZNAppDelegate>());
+        auto launching = relaunch(registered);
         launching->setApplicationIconBadgeNumber(5);
         launching->scheduleLocalNotification({foundation::Date::now(), "Read the news"});
 
         launching->launch();
-        EXPECT_EQ(becameActivePosts, 1) << registered;
+        EXPECT_EQ(newJournal(), registered ? Journal{"app_open"} : Journal{}) << registered;
         EXPECT_EQ(becameActiveObjects, std::vector<const void*>{nullptr}) << registered;
         EXPECT_EQ(launching->applicationIconBadgeNumber(), 0) << registered;
         EXPECT_TRUE(launching->scheduledLocalNotifications().empty()) << registered;
-        const auto expected = registered ? std::vector<std::string>{"app_open"} : std::vector<std::string>{};
-        EXPECT_EQ(eventTypesSinceLastMarker(), expected) << registered;
     }
 }
 
-// Entering the background and terminating do the same: the store first, then the event.
-TEST_F(LifeCycleTest, LeavingSavesTheStoreAndReportsAppCloseOnlyWhileRegistered)
+// Entering the background and terminating do the same: the store first, then the event,
+// so what the reader did is on disk whatever becomes of the report.
+TEST_F(LifeCycleTest, LeavingSavesTheStoreAndThenReportsAppCloseOnlyWhileRegistered)
 {
     struct Case {
         const char* name;
@@ -84,67 +106,51 @@ TEST_F(LifeCycleTest, LeavingSavesTheStoreAndReportsAppCloseOnlyWhileRegistered)
         {"terminate, registered", true, [](ui::Application& app) { app.terminate(); }},
         {"terminate, not registered", false, [](ui::Application& app) { app.terminate(); }},
     };
-    int slug = 0;
+    int run = 0;
     for (const auto& c : cases) {
-        SVManager::resetDefaultManager();
-        storeRegistered(c.registered);
-        auto launching = std::make_shared<ui::Application>();
-        launching->setDelegate(std::make_shared<ZNAppDelegate>());
+        auto launching = relaunch(c.registered);
         launching->launch();
-        eventTypesSinceLastMarker();
+        newJournal();
 
         auto category = KestravaManager::defaultManager()->managedObjectContext()->insertObject<Category>(
             Category::entityName);
         ASSERT_TRUE(category);
-        const std::string name = "unsaved-" + std::to_string(++slug);
-        category->setSlug(name);
+        const std::string slug = "kept-" + std::to_string(++run);
+        category->setSlug(slug);
         c.leave(*launching);
-        EXPECT_FALSE(KestravaManager::defaultManager()->managedObjectContext()->hasChanges()) << c.name;
+        EXPECT_EQ(newJournal(), c.registered ? (Journal{"store saved", "app_close"}) : Journal{"store saved"})
+            << c.name;
 
         // What was saved is there for the next run.
         KestravaManager::resetDefaultManagerForTesting();
-        EXPECT_TRUE(Category::categoryWithSlug(name)) << c.name;
-
-        const auto expected = c.registered ? std::vector<std::string>{"app_close"} : std::vector<std::string>{};
-        EXPECT_EQ(eventTypesSinceLastMarker(), expected) << c.name;
+        KestravaManager::defaultManager();
+        EXPECT_TRUE(Category::categoryWithSlug(slug)) << c.name;
     }
 }
 
-TEST_F(LifeCycleTest, AFailedRegistrationSubscribesWithoutATokenOnlyWhenNotRegistered)
+TEST_F(LifeCycleTest, AFailedRegistrationSubscribesOnlyWhenNotRegistered)
 {
     for (bool registered : {false, true}) {
-        SVManager::resetDefaultManager();
-        storeRegistered(registered);
-        auto launching = std::make_shared<ui::Application>();
-        launching->setDelegate(std::make_shared<ZNAppDelegate>());
+        auto launching = relaunch(registered);
         launching->launch();
+        newJournal();
         foundation::RunLoop::main().runPending();
-
-        auto subscriptions = requestsSinceLastMarker(subscribePath);
-        if (registered) {
-            EXPECT_TRUE(subscriptions.empty());
-        } else {
-            ASSERT_EQ(subscriptions.size(), 1u);
-            EXPECT_EQ(subscriptions[0].body.find("device%5Btoken%5D"), std::string::npos);
-            EXPECT_NE(formField(subscriptions[0].body, "device[guid]"), "");
-        }
+        EXPECT_EQ(newJournal(), registered ? Journal{} : Journal{"subscribe"}) << registered;
     }
-    // Without a push service the error says so.
-    EXPECT_TRUE(logs().contains("notification: "));
     EXPECT_TRUE(logs().contains("no push service"));
 }
 
-TEST_F(LifeCycleTest, ATokenAlwaysGoesToTheServiceRegisteredOrNot)
+TEST_F(LifeCycleTest, ATokenIsHandedToTheServiceClientAndSubscribesRegisteredOrNot)
 {
-    storeRegistered(true);
-    setDeviceToken({0x00, 0x11, 0x22, 0x33});
-    launch();
-    foundation::RunLoop::main().runPending();
-
-    EXPECT_EQ(SVManager::defaultManager()->tokenData(), (foundation::Data{0x00, 0x11, 0x22, 0x33}));
-    auto subscriptions = requestsSinceLastMarker(subscribePath);
-    ASSERT_EQ(subscriptions.size(), 1u);
-    EXPECT_EQ(formField(subscriptions[0].body, "device[token]"), "00112233");
+    for (bool registered : {false, true}) {
+        auto launching = relaunch(registered);
+        launching->setRemoteNotificationTokenSource([] { return std::optional(foundation::Data{0x00, 0x11, 0x22, 0x33}); });
+        launching->launch();
+        newJournal();
+        foundation::RunLoop::main().runPending();
+        EXPECT_EQ(newJournal(), Journal{"subscribe"}) << registered;
+        EXPECT_EQ(SVManager::defaultManager()->tokenFromData(), "00112233") << registered;
+    }
 }
 
 TEST_F(LifeCycleTest, AcceptsURLsOfTheLowerCasedDisplayNameThroughBothCallbacks)
@@ -170,7 +176,7 @@ TEST_F(LifeCycleTest, AcceptsURLsOfTheLowerCasedDisplayNameThroughBothCallbacks)
         EXPECT_EQ(delegate()->openURL(application(), *url, "com.example.sender", foundation::Value()), c.accepted)
             << c.url;
     }
-    // Nothing else happens: no screen changes.
+    // Nothing else happens: the screens stay as they are.
     EXPECT_EQ(delegate()->navigationController()->viewControllers().size(), 1u);
 }
 
