@@ -76,7 +76,6 @@ SearchBar::SearchBar(const gfx::Rect& frame) : View(frame)
     _field->setBorderStyle(TextBorderStyle::RoundedRect);
     _field->setFont(gfx::Font::systemFont(14));
     _field->setReturnKeyType(ReturnKeyType::Search);
-    addSubview(_field);
 }
 
 const std::shared_ptr<TextField>& SearchBar::searchField()
@@ -87,9 +86,11 @@ const std::shared_ptr<TextField>& SearchBar::searchField()
 
 void SearchBar::connectField()
 {
-    // The adapter needs the bar as a shared object, which it is not yet in the constructor.
+    // The field joins the bar, and the adapter gets hold of it, once the bar is a shared
+    // object, which it is not yet in the constructor.
     if (_fieldDelegate)
         return;
+    insertSubviewAtIndex(_field, 0);
     _fieldDelegate = std::make_shared<FieldDelegate>(weak_from_this());
     _field->setDelegate(_fieldDelegate);
     std::weak_ptr<View> weak = weak_from_this();

@@ -35,6 +35,8 @@ std::optional<Finger> fingerOn(const std::shared_ptr<View>& view, gfx::Point poi
     auto window = view->window();
     if (!window)
         return std::nullopt;
+    // Where the view is once the tree is laid out, as the reader sees it.
+    window->layoutIfNeeded();
     return Finger{TouchDispatcher::forWindow(window), view->convertPointToView(point, nullptr)};
 }
 
@@ -75,9 +77,11 @@ bool tapAt(const std::shared_ptr<Window>& window, gfx::Point point)
 
 bool tap(const std::shared_ptr<View>& view)
 {
-    if (!view || !view->window())
+    auto window = view ? view->window() : nullptr;
+    if (!window)
         return false;
-    return tapAt(view->window(), view->convertPointToView(middle(*view), nullptr));
+    window->layoutIfNeeded();
+    return tapAt(window, view->convertPointToView(middle(*view), nullptr));
 }
 
 void swipe(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, double duration, int steps)
