@@ -30,15 +30,6 @@ std::weak_ptr<ZNAppDelegate>& sharedDelegate()
     return delegate;
 }
 
-// Usage analytics are the platform manager's to start; while it has no such operation,
-// launching starts none and goes on unchanged.
-template <typename Manager>
-void startUsageAnalytics(Manager& manager)
-{
-    if constexpr (requires { manager.startGoogleAnalyticsTracking(); })
-        manager.startGoogleAnalyticsTracking();
-}
-
 std::string launchImageName(const ui::ViewController& host)
 {
     if (foundation::DeviceProfile::current().isPad()) {
@@ -67,10 +58,11 @@ bool ZNAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, 
     sharedDelegate() = weak_from_this();
     applySettingsToLayers();
 
-    auto manager = KestravaManager::defaultManager();
+    // Made first: it sets up the user defaults that it owns.
+    KestravaManager::defaultManager();
     if (auto token = KestravaManager::betaTeamToken(); token && !token->empty())
         sdk::BetaSDK::shared().start(*token);
-    startUsageAnalytics(*manager);
+    KestravaManager::startGoogleAnalyticsTracking();
     SVManager::defaultManager()->setApi_key(KestravaManager::pushApiKey().value_or(""));
 
     makeWindow();

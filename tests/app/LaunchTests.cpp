@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/Settings.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/BetaSDK.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
@@ -113,10 +114,16 @@ TEST_F(LaunchTest, TheBetaSDKStartsOnlyWithATeamTokenAndLaunchingGoesOnWithout)
         EXPECT_EQ(line.find("team-token-4711"), std::string::npos) << line;
 }
 
-TEST_F(LaunchTest, TheServiceClientGetsTheConfiguredPushApiKey)
+TEST_F(LaunchTest, StartsAnalyticsWithTheConfiguredTrackerAndGivesTheServiceClientItsKey)
 {
+    setConfiguration({"GoogleAnalytics"}, "UA-1234-5");
     setConfiguration({"PushApiKey"}, "key-of-the-publisher");
     launch();
+
+    auto tracker = sdk::Analytics::sharedInstance().defaultTracker();
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(tracker->trackingId(), "UA-1234-5");
+    EXPECT_TRUE(sdk::Analytics::sharedInstance().trackUncaughtExceptions());
     EXPECT_EQ(SVManager::defaultManager()->api_key(), "key-of-the-publisher");
 }
 
