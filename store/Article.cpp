@@ -1,9 +1,12 @@
 #include "store/Article.h"
 
+#include "cache/RWSingleURLDownload.h"
 #include "platform/data/Key.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
+#include "platform/graphics/Image.h"
 #include "plugin/TQWPPost.h"
 #include "store/ArticleMedia.h"
 #include "store/ArticleStore.h"
@@ -152,6 +155,20 @@ std::shared_ptr<ArticleMedia> Article::mainMedia() const
 {
     auto items = medias();
     return items.empty() ? nullptr : items.front();
+}
+
+std::shared_ptr<gfx::Image> Article::mainImage() const
+{
+    const auto string = mainImageURL();
+    if (!string)
+        return nullptr;
+    const auto url = foundation::URL::URLWithString(*string);
+    if (!url)
+        return nullptr;
+    const auto file = RWSingleURLDownload::downloadWithURL(*url)->filepath();
+    if (!foundation::files::size(file))
+        return nullptr;
+    return gfx::Image::fromFile(file);
 }
 
 std::optional<foundation::URL> Article::videoPreviewImageURL() const

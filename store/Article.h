@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+class Image;
+}
 class ArticleMedia;
 class Author;
 class TQWPPost;
@@ -73,6 +76,9 @@ public:
     std::optional<std::string> articleURLString() const;
     // Any one of the medias.
     std::shared_ptr<ArticleMedia> mainMedia() const;
+    // The picture in the image cache's file of mainImageURL; nothing when that file is not
+    // in the cache (nothing is downloaded here) or does not decode.
+    std::shared_ptr<gfx::Image> mainImage() const;
     // The still picture of the first video (by position); nothing without a video.
     std::optional<foundation::URL> videoPreviewImageURL() const;
     bool hasVideos() const;
