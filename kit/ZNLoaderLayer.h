@@ -7,7 +7,7 @@
 class ZNLoaderLayer : public ui::ShapeLayer {
 public:
     virtual void startAnimating() {}
-    virtual void startAnimatingWithOffset(double offset) { (void)offset; }
+    virtual void startAnimatingWithOffset(double /*offset*/) {}
     virtual void stopAnimating() {}
     bool isAnimating() const { return _isAnimating; }
 
