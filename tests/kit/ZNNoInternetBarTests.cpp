@@ -387,6 +387,7 @@ TEST_F(NoInternetBar, ReachableReportWhileSlidingInSlidesBackOut)
     EXPECT_TRUE(bar->isHidden());
 }
 
+// The main loop does not run here, so the live server's reports stay unheard.
 TEST_F(NoInternetBar, RestartingMonitoringMakesANewMonitorAndKeepsTheBarAsItIs)
 {
     testing_support::TestServer server;
@@ -395,11 +396,12 @@ TEST_F(NoInternetBar, RestartingMonitoringMakesANewMonitorAndKeepsTheBarAsItIs)
         settings.reachabilityPort = server.port();
     });
     auto bar = listBar();
-    bar->startMonitoring();
-    auto first = bar->reach();
     bar->reachabilityDidChange(false);
     advance(0.5);
 
+    bar->startMonitoring();
+    auto first = bar->reach();
+    ASSERT_TRUE(first);
     bar->stopMonitoring();
     EXPECT_FALSE(bar->reach());
     EXPECT_FALSE(bar->isHidden());
