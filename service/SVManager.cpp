@@ -4,12 +4,15 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FormDataRequest.h"
+#include "service/SVBanner.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +39,13 @@ bool confirmsDevice(const std::string& body, const std::string& globalIdentifier
     const foundation::Value& device = (*reply)["device"];
     const std::string* guid = device["device_guid"].string();
     return guid && *guid == globalIdentifier;
+}
+
+// Text that goes into a request path as one segment: a "/" or a dot segment would point the
+// request at another address of the service.
+bool isPathSegment(std::string_view text)
+{
+    return !text.empty() && text != "." && text != ".." && text.find('/') == std::string_view::npos;
 }
 
 void replaceAll(std::string& text, const std::string& secret)
@@ -182,6 +192,131 @@ void SVManager::sendEvent(std::string_view event)
         double seconds = _lastOpenDate ? std::fabs(foundation::Date::now().timeIntervalSinceDate(*_lastOpenDate)) : 0.0;
         sendEventWithKey("app_close", {}, seconds, {});
     }
+}
+
+void SVManager::setBannerReceivedBlock(BannerReceivedBlock block, const std::string& position)
+{
+    if (block)
+        _bannerPositionsAndReceivedBlocks[position] = std::move(block);
+    else
+        _bannerPositionsAndReceivedBlocks.erase(position);
+}
+
+void SVManager::getBannerWithPosition(const std::string& position)
+{
+    auto product = productPath(fmt::format("no banner is asked for {}", position));
+    if (!product)
+        return;
+    auto url = serviceURL(*product + "/banner");
+    if (!url)
+        return;
+
+    auto request = net::FormDataRequest::requestWithURL(*url);
+    request->setPostValue("device_guid", foundation::DeviceIdentifiers().globalIdentifier());
+    request->setPostValue("position", position);
+
+    std::weak_ptr<SVManager> weak = weak_from_this();
+    request->setCompletionHandler([weak, position](const net::Response& response) {
+        if (auto self = weak.lock())
+            self->bannerReplied(response.body(), position);
+    });
+    request->setFailureHandler([weak](const foundation::Error& error) {
+        if (auto self = weak.lock())
+            foundation::log("getBannerWithPosition: error: {}", self->withoutSecrets(error.description()));
+    });
+    request->startAsynchronous();
+}
+
+void SVManager::getBannerWithPosition(const std::string& position, double delay)
+{
+    foundation::RunLoop::main().performAfter(delay, [weak = weak_from_this(), position] {
+        if (auto self = weak.lock())
+            self->getBannerWithPosition(position);
+    });
+}
+
+void SVManager::bannerReplied(const std::string& body, const std::string& position)
+{
+    std::optional<foundation::Error> error;
+    auto reply = foundation::parseJSON(body, 64, &error);
+    if (reply && !reply->isDictionary() && !reply->isArray()) {
+        reply.reset();
+        error = foundation::Error(foundation::JSONErrorDomain, int(foundation::JSONErrorCode::Syntax),
+            "the reply is neither an object nor an array");
+    }
+    if (!reply) {
+        foundation::log("getBannerWithPosition: {}", withoutSecrets(error ? error->localizedDescription() : ""));
+        return;
+    }
+    auto banner = SVBanner::bannerFromDictionary(*reply);
+    if (!banner) {
+        foundation::log("no banner available: {}", position);
+        return;
+    }
+    std::erase_if(_banners, [&](const std::shared_ptr<SVBanner>& cached) { return cached->isEqual(*banner); });
+    _banners.push_back(banner);
+
+    // The block of the position that was asked for, whatever position the reply names. A
+    // copy: the block may replace or remove itself.
+    auto found = _bannerPositionsAndReceivedBlocks.find(position);
+    if (found == _bannerPositionsAndReceivedBlocks.end())
+        return;
+    BannerReceivedBlock block = found->second;
+    block(banner);
+}
+
+void SVManager::removeBannerPositions(const std::vector<std::string>& positions)
+{
+    for (const auto& position : positions)
+        _bannerPositionsAndReceivedBlocks.erase(position);
+}
+
+std::shared_ptr<SVBanner> SVManager::getCachedBannerWithPosition(std::string_view position) const
+{
+    auto found = std::find_if(_banners.begin(), _banners.end(),
+        [&](const std::shared_ptr<SVBanner>& banner) { return banner->position() == position; });
+    return found == _banners.end() ? nullptr : *found;
+}
+
+void SVManager::sendImpressionEvent(const std::shared_ptr<SVBanner>& banner)
+{
+    sendBannerEvent(banner, "new_impression");
+}
+
+void SVManager::sendClickEvent(const std::shared_ptr<SVBanner>& banner)
+{
+    sendBannerEvent(banner, "new_click");
+}
+
+void SVManager::sendBannerEvent(const std::shared_ptr<SVBanner>& banner, std::string_view event)
+{
+    if (!banner)
+        return;
+    auto product = productPath(fmt::format("the banner event {} is not sent", event));
+    if (!product)
+        return;
+    if (!isPathSegment(banner->bannerID())) {
+        foundation::log("SVManager: the banner id \"{}\" cannot be part of an address; the banner event {} is not sent",
+            banner->bannerID(), event);
+        return;
+    }
+    auto url = serviceURL(fmt::format("{}/banners/{}/events/{}", *product, banner->bannerID(), event));
+    if (!url)
+        return;
+    auto request = net::FormDataRequest::requestWithURL(*url);
+    request->setPostValue("device_guid", foundation::DeviceIdentifiers().globalIdentifier());
+    request->startAsynchronous();
+}
+
+std::optional<std::string> SVManager::productPath(std::string_view purpose) const
+{
+    if (!hasApiKey(purpose))
+        return std::nullopt;
+    if (!isPathSegment(_api_key)) {
+        foundation::log("SVManager: the API key cannot be part of an address, {}", purpose);
+        return std::nullopt;
+    }
+    return "/products/" + _api_key;
 }
 
 std::optional<foundation::URL> SVManager::serviceURL(std::string_view path)

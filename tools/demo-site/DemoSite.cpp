@@ -159,6 +159,13 @@ void DemoSite::Server::addRoutes()
             answer(response, ServiceEndpoints::banner(requestFields(request)));
             t_note.loggedPath = std::string(servicePath) + "/products/" + hidden(request.matches[1].str()) + "/banner";
         });
+    http.Post(std::string(servicePath) + R"(/products/([^/]+)/banners/([^/]+)/events/new_impression)",
+        [](const httplib::Request& request, httplib::Response& response) {
+            const std::string bannerID = request.matches[2].str();
+            answer(response, ServiceEndpoints::bannerImpression(bannerID, requestFields(request)));
+            t_note.loggedPath = std::string(servicePath) + "/products/" + hidden(request.matches[1].str()) + "/banners/"
+                + bannerID + "/events/new_impression";
+        });
 }
 
 void DemoSite::Server::answerPosts(const httplib::Request& request, httplib::Response& response) const

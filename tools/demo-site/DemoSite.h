@@ -20,7 +20,8 @@ struct DemoSiteOptions {
 
 // The demo site: on the loopback address only, the site plugin's posts endpoint with the
 // sample posts and their pictures, and the maker's service endpoints that subscribe a
-// device and record usage events. Every request becomes one line of the request log.
+// device, record usage events and banner impressions, and hand out a demo banner. Every
+// request becomes one line of the request log.
 // Requests are answered on the server's own threads until stop() or destruction.
 class DemoSite {
 public:

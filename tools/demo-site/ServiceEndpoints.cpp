@@ -71,10 +71,37 @@ EndpointReply ServiceEndpoints::addEvent(const FormFields& fields)
 EndpointReply ServiceEndpoints::banner(const FormFields& fields)
 {
     std::string position = fieldOrEmpty(fields, "position");
-    // An object without "id" is how the service says that it has nothing to show.
     EndpointReply reply;
+    // One house banner of the ads stand-in for the phone's article list; the reader shows
+    // it for half a minute and then asks again.
+    if (position == demoBannerPosition) {
+        reply.body = {
+            { "id", demoBannerID },
+            { "adnetwork", "admob" },
+            { "publisherID", "demo-house-banner" },
+            { "position", position },
+            { "rate", 100 },
+            { "refresh_rate", 30 },
+            { "size_width", 320 },
+            { "size_height", 50 },
+        };
+        reply.note = "banner " + std::to_string(demoBannerID) + " for position " + position;
+        return reply;
+    }
+    // An object without "id" is how the service says that it has nothing to show.
     reply.body = { { "error", "no banner available" }, { "position", position } };
     reply.note = "no banner for position " + (position.empty() ? std::string("(none)") : position);
+    return reply;
+}
+
+EndpointReply ServiceEndpoints::bannerImpression(const std::string& bannerID, const FormFields& fields)
+{
+    std::string guid = fieldOrEmpty(fields, "device_guid");
+    if (guid.empty())
+        return missing(422, "device_guid");
+    EndpointReply reply;
+    reply.body = { { "status", "recorded" }, { "banner", bannerID } };
+    reply.note = "impression of banner " + bannerID;
     return reply;
 }
 

@@ -160,7 +160,7 @@ TEST_F(DemoSiteTest, SubscriptionAnswersWithTheDevicesGuid)
     EXPECT_EQ(broken["device"]["device_guid"], "g");
 }
 
-TEST_F(DemoSiteTest, RecordsUsageEventsAndHasNoBanners)
+TEST_F(DemoSiteTest, RecordsUsageEventsAndImpressionsAndHandsOutOneDemoBanner)
 {
     json open = postJSON(DemoSite::eventsPath, "api_key=K&guid=9f2c0a&type=app_open");
     EXPECT_EQ(open["status"], "recorded");
@@ -169,10 +169,17 @@ TEST_F(DemoSiteTest, RecordsUsageEventsAndHasNoBanners)
     EXPECT_EQ(close["event"]["numberValue"], "12.5");
     postJSON(DemoSite::eventsPath, "api_key=K&guid=9f2c0a", 422);
 
-    // The reader takes a reply without "id" for "no banner".
     json banner = postJSON("/service/products/K/banner", "device_guid=9f2c0a&position=iphone_main");
-    EXPECT_FALSE(banner.contains("id"));
-    EXPECT_EQ(banner["position"], "iphone_main");
+    EXPECT_EQ(banner, json::parse(R"({"id":1,"adnetwork":"admob","publisherID":"demo-house-banner",)"
+                                  R"("position":"iphone_main","rate":100,"refresh_rate":30,"size_width":320,"size_height":50})"));
+    // The reader takes a reply without "id" for "no banner".
+    json none = postJSON("/service/products/K/banner", "device_guid=9f2c0a&position=iphone_article_top");
+    EXPECT_FALSE(none.contains("id"));
+    EXPECT_EQ(none["position"], "iphone_article_top");
+
+    json impression = postJSON("/service/products/K/banners/1/events/new_impression", "device_guid=9f2c0a");
+    EXPECT_EQ(impression["status"], "recorded");
+    postJSON("/service/products/K/banners/1/events/new_impression", "", 422);
 }
 
 TEST_F(DemoSiteTest, LogsOneLinePerRequestWithoutSecrets)
@@ -182,10 +189,11 @@ TEST_F(DemoSiteTest, LogsOneLinePerRequestWithoutSecrets)
         "device%5Btoken%5D=0a1b2c3d+4e5f6071&device%5Bguid%5D=9f2c0a&device%5Bname%5D=Two%0Alines&api_key=secret-key");
     post(DemoSite::eventsPath, "api_key=secret-key&guid=9f2c0a&type=app_close&numberValue=3.25");
     post("/service/products/secret-key/banner", "device_guid=9f2c0a&position=iphone_main");
+    post("/service/products/secret-key/banners/1/events/new_impression", "device_guid=9f2c0a");
     httplib::Client(DemoSite::host, site->port()).Get("/nowhere");
 
     std::vector<std::string> lines = stopAndReadLog();
-    ASSERT_EQ(lines.size(), 6u) << logFileText();
+    ASSERT_EQ(lines.size(), 7u) << logFileText();
     EXPECT_EQ(lines[0], "kestrava-demo-site listening on " + site->address());
     lines.erase(lines.begin());
     EXPECT_NE(lines[0].find("POST /wp-content/plugins/sarvento-mobile-app-plugin/posts.php 200 "
@@ -197,9 +205,12 @@ TEST_F(DemoSiteTest, LogsOneLinePerRequestWithoutSecrets)
         std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("-> event app_close numberValue=3.25"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("POST /service/products/<hidden, length 10>/banner 200 "
-                            "{device_guid=9f2c0a, position=iphone_main} -> no banner for position iphone_main"),
+                            "{device_guid=9f2c0a, position=iphone_main} -> banner 1 for position iphone_main"),
         std::string::npos) << lines[3];
-    EXPECT_NE(lines[4].find("GET /nowhere 404"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("POST /service/products/<hidden, length 10>/banners/1/events/new_impression 200 "
+                            "{device_guid=9f2c0a} -> impression of banner 1"),
+        std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("GET /nowhere 404"), std::string::npos) << lines[5];
 
     std::string text = logFileText();
     EXPECT_EQ(text.find("secret-key"), std::string::npos);
