@@ -210,8 +210,10 @@ void ActionSheet::show(bool animated)
     window->addSubview(_veil);
     window->addSubview(self);
     setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleTopMargin);
-    auto presented = [self] {
-        if (auto delegate = self->_delegate.lock())
+    // Weakly: the animation belongs to this view's layer.
+    auto presented = [weak = std::weak_ptr<ActionSheet>(self)] {
+        auto self = weak.lock();
+        if (auto delegate = self ? self->_delegate.lock() : nullptr)
             delegate->didPresentActionSheet(*self);
     };
     if (!animated) {
@@ -242,7 +244,10 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
     std::erase(shownSheets(), self);
     if (auto delegate = _delegate.lock())
         delegate->willDismissWithButtonIndex(*this, index);
-    auto finish = [self, index] {
+    auto finish = [weak = std::weak_ptr<ActionSheet>(self), index] {
+        auto self = weak.lock();
+        if (!self)
+            return;
         self->removeFromSuperview();
         if (self->_veil) {
             self->_veil->removeFromSuperview();

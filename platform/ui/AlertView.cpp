@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -256,20 +257,25 @@ void AlertView::show()
     _veil->setBackgroundColor(gfx::Color::grey(0, 0.4));
     _veil->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
     window->addSubview(_veil);
-    double height = contentHeight();
-    setFrame({box.midX() - width / 2, std::max(0.0, box.midY() - height / 2), width, height});
     setAutoresizingMask(ViewAutoresizingFlexibleLeftMargin | ViewAutoresizingFlexibleRightMargin
         | ViewAutoresizingFlexibleTopMargin | ViewAutoresizingFlexibleBottomMargin);
     window->addSubview(self);
-    layoutIfNeeded();
     if (!_fields.empty())
         _fields.front()->becomeFirstResponder();
+    // Centred in what the keyboard leaves of the window.
+    double height = contentHeight();
+    Keyboard& keyboard = Keyboard::shared();
+    double room = box.height() - (keyboard.isVisible() ? Keyboard::height(foundation::DeviceProfile::current(), keyboard.orientation()) : 0);
+    setFrame({box.midX() - width / 2, std::max(0.0, box.minY() + room / 2 - height / 2), width, height});
+    layoutIfNeeded();
 
     setAlpha(0);
     View::animateWithDuration(
         fadeDuration, [&] { setAlpha(1); },
-        [self](bool) {
-            if (auto delegate = self->_delegate.lock())
+        // Weakly: the animation belongs to this view's layer.
+        [weak = std::weak_ptr<AlertView>(self)](bool) {
+            auto self = weak.lock();
+            if (auto delegate = self ? self->_delegate.lock() : nullptr)
                 delegate->didPresentAlertView(*self);
         });
 }
@@ -294,7 +300,10 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
         field->resignFirstResponder();
     if (auto delegate = _delegate.lock())
         delegate->willDismissWithButtonIndex(*this, index);
-    auto finish = [self, index] {
+    auto finish = [weak = std::weak_ptr<AlertView>(self), index] {
+        auto self = weak.lock();
+        if (!self)
+            return;
         self->removeFromSuperview();
         if (self->_veil) {
             self->_veil->removeFromSuperview();

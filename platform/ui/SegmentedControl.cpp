@@ -78,7 +78,7 @@ std::shared_ptr<gfx::Image> SegmentedControl::imageForSegmentAtIndex(int index) 
     return valid(index) ? _segments[size_t(index)].image : nullptr;
 }
 
-void SegmentedControl::setEnabled(bool enabled, int index)
+void SegmentedControl::setEnabledForSegmentAtIndex(bool enabled, int index)
 {
     if (!valid(index))
         return;

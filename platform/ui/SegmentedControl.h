@@ -32,7 +32,7 @@ public:
     std::string titleForSegmentAtIndex(int index) const;
     void setImage(std::shared_ptr<gfx::Image> image, int index);
     std::shared_ptr<gfx::Image> imageForSegmentAtIndex(int index) const;
-    void setEnabled(bool enabled, int index);
+    void setEnabledForSegmentAtIndex(bool enabled, int index);
     bool isEnabledForSegmentAtIndex(int index) const;
 
     int selectedSegmentIndex() const { return _selected; }

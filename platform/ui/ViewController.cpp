@@ -264,7 +264,7 @@ bool ViewController::rotateToInterfaceOrientation(foundation::InterfaceOrientati
     if (orientation == _interfaceOrientation || !shouldAutorotateToInterfaceOrientation(orientation))
         return false;
     auto from = _interfaceOrientation;
-    auto self = shared_from_this();
+    auto keep = shared_from_this();
     forwardWillRotate(orientation, duration);
     setInterfaceOrientation(orientation);
     View::animateWithDuration(
@@ -278,7 +278,11 @@ bool ViewController::rotateToInterfaceOrientation(foundation::InterfaceOrientati
                 _presented->_view->setFrame(frame);
             forwardWillAnimateRotation(orientation, duration);
         },
-        [self, from](bool) { self->forwardDidRotate(from); });
+        // Weakly: the animation belongs to this controller's view.
+        [weak = weak_from_this(), from](bool) {
+            if (auto self = weak.lock())
+                self->forwardDidRotate(from);
+        });
     return true;
 }
 
@@ -338,8 +342,12 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     placeOffstage(*presentedView, style, frame, windowBounds);
     View::animateWithDuration(
         presentationDuration, [&] { placeOnstage(*presentedView, style, frame); },
-        [root, controller, covers, completion = std::move(completion)](bool) mutable {
-            root->finishPresentation(controller, covers, true, std::move(completion));
+        [weakRoot = std::weak_ptr<ViewController>(root), weakController = std::weak_ptr<ViewController>(controller), covers,
+            completion = std::move(completion)](bool) mutable {
+            auto root = weakRoot.lock();
+            auto controller = weakController.lock();
+            if (root && controller)
+                root->finishPresentation(controller, covers, true, std::move(completion));
         });
 }
 
@@ -400,8 +408,12 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     gfx::Rect windowBounds = window->bounds();
     View::animateWithDuration(
         presentationDuration, [&] { placeOffstage(*presentedView, style, frame, windowBounds); },
-        [root, presented, covers, completion = std::move(completion)](bool) mutable {
-            root->finishDismissal(presented, covers, true, std::move(completion));
+        [weakRoot = std::weak_ptr<ViewController>(root), weakPresented = std::weak_ptr<ViewController>(presented), covers,
+            completion = std::move(completion)](bool) mutable {
+            auto root = weakRoot.lock();
+            auto presented = weakPresented.lock();
+            if (root && presented)
+                root->finishDismissal(presented, covers, true, std::move(completion));
         });
 }
 

@@ -121,7 +121,7 @@ TEST_F(Controls, TappingASegmentSelectsItAndTellsOnlyOfChanges)
     kit::advance(1);
     kit::tapAt(window, {250, 115});
     EXPECT_EQ(journal.size(), 1u) << "the selected segment again is no change";
-    control->setEnabled(false, 0);
+    control->setEnabledForSegmentAtIndex(false, 0);
     kit::tapAt(window, {50, 115});
     EXPECT_EQ(control->selectedSegmentIndex(), 2) << "a disabled segment cannot be chosen";
 }

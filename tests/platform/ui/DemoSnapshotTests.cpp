@@ -56,7 +56,9 @@ TEST(DemoSnapshot, WindowUnderAVirtualDisplayIsDrawnAtTheDevicesPixelSize)
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): the window cannot be shown";
     testing_support::TemporaryFolder folder;
     auto snapshot = folder.path() / "demo.png";
-    int status = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KESTRAVA_UI_DEMO, "--home",
+    // The desktop's libraries (the session bus that SDL opens, X) keep allocations until
+    // the process ends; in sanitizer builds the leak check is for the unit tests.
+    int status = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "ASAN_OPTIONS=detect_leaks=0", KESTRAVA_UI_DEMO, "--home",
         (folder.path() / "home").string(), "--device", "iphone", "--snapshot", snapshot.string(), "--after", "1"});
     ASSERT_EQ(status, 0);
 

@@ -1,4 +1,7 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestKit.h"
@@ -229,4 +232,48 @@ TEST_F(ViewControllers, RotationCallsComeInOrderWithTheAnimationStepInsideTheAni
         << "the top controller refuses";
     kit::advance(1);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ViewControllers, TurningTheDeviceTurnsTheKeyWindowOfTheLaunchedApplication)
+{
+    struct Delegate : ApplicationDelegate {
+        bool didFinishLaunchingWithOptions(Application&, const foundation::Value&) override
+        {
+            window->addSubview(screen->view());
+            return true;
+        }
+        std::shared_ptr<Window> window;
+        std::shared_ptr<JournalController> screen;
+    };
+    auto screen = std::make_shared<JournalController>("screen", journal);
+    auto delegate = std::make_shared<Delegate>();
+    delegate->window = window;
+    delegate->screen = screen;
+    auto application = std::make_shared<Application>();
+    application->setDelegate(delegate);
+    std::vector<std::string> posted;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(DeviceOrientationDidChangeNotification,
+        nullptr, [&](const foundation::Notification& n) { posted.push_back(n.name); });
+
+    Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+    EXPECT_TRUE(posted.empty()) << "nobody asked for orientation notifications yet";
+    Device::current().setOrientation(DeviceOrientation::Portrait);
+
+    application->launch();
+    kit::advance(0);
+    journal.clear();
+    Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(posted.size(), 1u);
+    EXPECT_EQ(window->bounds().size, gfx::Size(480, 320));
+    EXPECT_EQ(screen->interfaceOrientation(), InterfaceOrientation::LandscapeRight) << "the home button is on the right";
+    kit::advance(Application::rotationDuration);
+    EXPECT_EQ(journal, (Journal{"screen:willRotate", "screen:willAnimateRotation", "screen:didRotate"}));
+
+    journal.clear();
+    screen->rotates = false;
+    Device::current().setOrientation(DeviceOrientation::Portrait);
+    kit::advance(1);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(window->bounds().size, gfx::Size(480, 320)) << "what it shows refused to turn";
+    application->terminate();
 }
