@@ -1,9 +1,13 @@
 #include "core/KestravaManager.h"
 
+#include "core/KRAnalytics.h"
+#include "core/KRCommentPoster.h"
+#include "core/KRCommentsIdentity.h"
 #include "platform/data/Key.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/Article.h"
@@ -18,7 +22,6 @@ using foundation::Value;
 namespace {
 
 const char* const kExtendedVisualizationKey = "extended_visualization";
-const char* const kFacebookIDKey = "SVUserFacebookID";
 
 std::shared_ptr<KestravaManager>& sharedManager()
 {
@@ -70,7 +73,7 @@ KestravaManager::KestravaManager()
         defaults.setObject(true, kExtendedVisualizationKey);
         defaults.synchronize();
     }
-    _facebookID = defaults.stringForKey(kFacebookIDKey);
+    _facebookID = defaults.stringForKey(KRCommentsIdentity::facebookIDKey);
 }
 
 std::shared_ptr<KestravaManager> KestravaManager::defaultManager()
@@ -426,4 +429,99 @@ std::vector<std::shared_ptr<Article>> KestravaManager::lastArticlesWithLimit(siz
     return context->executeFetchRequest<Article>({.entityName = Article::entityName,
         .sortDescriptors = {{"pubDate", false}},
         .fetchLimit = limit ? limit : 30});
+}
+
+bool KestravaManager::commentsLoggedinWithFacebook() const
+{
+    return KRCommentsIdentity::loggedinWithFacebook();
+}
+
+bool KestravaManager::commentsLoggedinWithEmail() const
+{
+    return KRCommentsIdentity::loggedinWithEmail();
+}
+
+bool KestravaManager::loggedinForComments() const
+{
+    return KRCommentsIdentity::loggedin();
+}
+
+std::optional<std::string> KestravaManager::commentsName() const
+{
+    return KRCommentsIdentity::name();
+}
+
+std::optional<std::string> KestravaManager::commentsEmail() const
+{
+    return KRCommentsIdentity::email();
+}
+
+void KestravaManager::setCommentsName(const std::string& name, const std::string& email)
+{
+    KRCommentsIdentity::setTypedIn(name, email);
+}
+
+bool KestravaManager::postComment(const std::string& comment, const std::string& postID,
+    std::function<void()> sentBlock, std::function<void(const foundation::Error&)> errorBlock)
+{
+    return KRCommentPoster::postComment(comment, postID, std::move(sentBlock), std::move(errorBlock));
+}
+
+void KestravaManager::startGoogleAnalyticsTracking()
+{
+    KRAnalytics::startTracking(googleAnalyticsTrackingID());
+}
+
+void KestravaManager::analyticsArticleList()
+{
+    analyticsEventCategory("list_all", "all articles");
+}
+
+void KestravaManager::analyticsCategoryListWithSlug(const std::string& slug)
+{
+    analyticsEventCategory("list_category", slug);
+}
+
+void KestravaManager::analyticsSearch(const std::string& search)
+{
+    analyticsEventCategory("search", search);
+}
+
+void KestravaManager::analyticsArticleWithTitle(const std::string& title)
+{
+    KRAnalytics::sendScreenView(KRAnalytics::decodedText(title));
+}
+
+void KestravaManager::analyticsSocialSharingWith(const std::string& network, const std::string& url)
+{
+    analyticsEventCategory("sharing", network, url);
+}
+
+void KestravaManager::analyticsSetAsFavorite(const std::shared_ptr<Article>& article)
+{
+    if (!article) {
+        foundation::log("analytics: no article; favourite event not sent");
+        return;
+    }
+    analyticsEventCategory("favorite", article->isFavourite() ? "ON" : "OFF", article);
+}
+
+void KestravaManager::analyticsEventCategory(const std::string& category, const std::string& action)
+{
+    analyticsEventCategory(category, action, std::string("all"));
+}
+
+void KestravaManager::analyticsEventCategory(
+    const std::string& category, const std::string& action, const std::shared_ptr<Article>& article)
+{
+    if (!article) {
+        foundation::log("analytics: no article; event ({}) ({}) not sent", category, action);
+        return;
+    }
+    analyticsEventCategory(category, action, KRAnalytics::decodedText(article->url().value_or("")));
+}
+
+void KestravaManager::analyticsEventCategory(const std::string& category, const std::string& action, const std::string& label)
+{
+    KRAnalytics::sendEvent(category, action, label);
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics/Color.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,10 @@
 class Article;
 class ArticleStore;
 class Category;
+
+namespace foundation {
+class Error;
+}
 
 namespace data {
 class Context;
@@ -131,6 +136,46 @@ public:
 
     // The Facebook user id of the comments login, as stored when the manager was made.
     const std::optional<std::string>& facebookID() const { return _facebookID; }
+
+    // The comments identity of the user defaults (see KRCommentsIdentity).
+    bool commentsLoggedinWithFacebook() const;
+    bool commentsLoggedinWithEmail() const;
+    bool loggedinForComments() const;
+    std::optional<std::string> commentsName() const;
+    std::optional<std::string> commentsEmail() const;
+    // The typed-in login; the comments screen trims and checks both texts first.
+    void setCommentsName(const std::string& name, const std::string& email);
+
+    // Posts the comment on the post to the site's comment form under the stored identity
+    // (see KRCommentPoster). False at once, with neither block called, when the reader is not
+    // logged in for comments; otherwise exactly one of the blocks runs on a later turn of the
+    // main run loop. Main thread only.
+    bool postComment(const std::string& comment, const std::string& postID, std::function<void()> sentBlock,
+        std::function<void(const foundation::Error&)> errorBlock);
+
+    // Usage analytics (see KRAnalytics); main thread only. Every event ends in the
+    // three-string analyticsEventCategory, which logs it and sends it.
+    static void startGoogleAnalyticsTracking();
+    // "list_all", "all articles", "all".
+    static void analyticsArticleList();
+    // "list_category", the slug, "all".
+    static void analyticsCategoryListWithSlug(const std::string& slug);
+    // "search", the search text, "all".
+    static void analyticsSearch(const std::string& search);
+    // A screen view named by the page name (the article screen passes the article's URL)
+    // with its percent escapes decoded.
+    static void analyticsArticleWithTitle(const std::string& title);
+    // "sharing", the network, the label.
+    static void analyticsSocialSharingWith(const std::string& network, const std::string& url);
+    // "favorite", "ON" or "OFF" by the article's favourite mark, the article's URL.
+    static void analyticsSetAsFavorite(const std::shared_ptr<Article>& article);
+    // The label "all".
+    static void analyticsEventCategory(const std::string& category, const std::string& action);
+    // The label is the article's URL with its percent escapes decoded ("" without a URL);
+    // a missing article sends nothing.
+    static void analyticsEventCategory(
+        const std::string& category, const std::string& action, const std::shared_ptr<Article>& article);
+    static void analyticsEventCategory(const std::string& category, const std::string& action, const std::string& label);
 
 private:
     KestravaManager();

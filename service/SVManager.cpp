@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,24 @@ std::shared_ptr<SVManager>& sharedManager()
     return manager;
 }
 
+// The loopback addresses themselves: a name that merely starts like one
+// ("127.0.0.1.example.com") may lead to any machine.
 bool isLoopbackHost(const std::string& host)
 {
-    return host == "localhost" || host == "::1" || host.starts_with("127.");
+    if (host == "localhost" || host == "::1")
+        return true;
+    std::vector<std::string_view> parts;
+    std::string_view rest = host;
+    for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+        parts.push_back(rest.substr(0, dot));
+        rest.remove_prefix(dot + 1);
+    }
+    parts.push_back(rest);
+    auto isOctet = [](std::string_view part) {
+        return !part.empty() && part.size() <= 3 && part.find_first_not_of("0123456789") == std::string_view::npos
+            && std::stoi(std::string(part)) <= 255;
+    };
+    return parts.size() == 4 && parts[0] == "127" && std::all_of(parts.begin(), parts.end(), isOctet);
 }
 
 // The reply confirms the subscription only when it names this very device: an object

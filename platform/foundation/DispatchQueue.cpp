@@ -13,13 +13,13 @@ namespace {
 constexpr size_t globalQueueThreads = 4;
 
 // Hands the block to `enqueue` and waits until it has run. A block that its queue drops
-// without running it (discarded pending work) releases the waiter as well: the promise it
-// owns is then broken, which also readies the future.
+// without running it (discarded pending work) releases the waiter as well: the promise,
+// which only the queued block owns, is then broken, which also readies the future.
 void runAndWait(std::function<void()> block, const std::function<void(std::function<void()>)>& enqueue)
 {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    enqueue([done, block = std::move(block)] {
+    enqueue([done = std::move(done), block = std::move(block)] {
         struct Signal {
             std::promise<void>& promise;
             ~Signal() { promise.set_value(); }

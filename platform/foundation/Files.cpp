@@ -188,8 +188,14 @@ fs::path uniqueSibling(const fs::path& path, std::string_view suffix)
     std::string base = path.string() + "." + std::string(suffix) + "-";
     for (uint64_t n = 1;; ++n) {
         fs::path candidate = base + std::to_string(n);
-        if (!somethingAt(candidate))
+        std::error_code error;
+        auto type = fs::symlink_status(candidate, error).type();
+        if (type == fs::file_type::not_found)
             return candidate;
+        // A name that cannot be looked at (too long, in a folder that may not be searched)
+        // is so for every number: no name can be made there.
+        if (error)
+            return {};
     }
 }
 

@@ -22,7 +22,8 @@ bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
 bool remove(const std::filesystem::path& path);
 // Replaces the destination when it exists; works across file systems for files.
 bool move(const std::filesystem::path& from, const std::filesystem::path& to);
-// A name beside `path` that nothing (not even a dangling link) has: "<path>.<suffix>-<n>".
+// A name beside `path` that nothing (not even a dangling link) has: "<path>.<suffix>-<n>";
+// empty when no such name can be looked at there.
 std::filesystem::path uniqueSibling(const std::filesystem::path& path, std::string_view suffix);
 // A single path component made from a name that comes from outside (a bundle
 // identifier): characters other than letters, digits, ".", "_" and "-" become "_", and

@@ -49,16 +49,18 @@ void HTTPRequest::startAsynchronous()
     {
         std::lock_guard lock(_mutex);
         if (_state != State::Ready) {
-            // Host and path only: a query may carry a key.
-            foundation::log("HTTPRequest: {}{} was started again; a request runs once", _url.host(), _url.path());
+            // The host only: a query or a path (the service's product addresses) may carry a key.
+            foundation::log("HTTPRequest: a request to {} was started again; a request runs once", _url.host());
             return;
         }
         _state = State::Running;
-        NetworkActivity::shared().requestStarted();
     }
+    // Outside the lock: on the main thread the activity listener hears of it at once, and
+    // it may well ask this request how it is doing.
+    NetworkActivity::shared().requestStarted();
     buildPostBody();
 
-    Transfer::Spec spec {
+    Transfer::Parameters parameters {
         .url = _url,
         .method = _requestMethod,
         .headers = _requestHeaders,
@@ -98,7 +100,7 @@ void HTTPRequest::startAsynchronous()
     }
     // The transfer holds the request until it has reported: that is what keeps a request
     // alive whose owner let go of it.
-    auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(listener), shared_from_this());
+    auto transfer = std::make_shared<Transfer>(std::move(parameters), std::move(listener), shared_from_this());
     {
         std::lock_guard lock(_mutex);
         // Cancelled from another thread while it was being set up.

@@ -1,5 +1,6 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/foundation/GuardedCall.h"
 #include "platform/net/CurlSupport.h"
 #include "platform/net/Settings.h"
 
@@ -142,8 +143,12 @@ void Reachability::report(bool reachable)
         std::lock_guard lock(_mutex);
         block = reachable ? _reachableBlock : _unreachableBlock;
     }
-    if (block)
-        block(*this);
+    // The probe thread has nobody above it to catch what a block throws: it would end the
+    // process.
+    foundation::callGuarded([&] {
+        if (block)
+            block(*this);
+    }, "a reachability block");
 }
 
 } // namespace net

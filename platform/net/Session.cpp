@@ -139,13 +139,16 @@ private:
         const std::string host = found->second->hostKey();
         _active.erase(found);
         --_runningPerHost[host];
-        auto next = std::find_if(_waiting.begin(), _waiting.end(),
-            [&](const std::shared_ptr<Transfer>& transfer) { return transfer->hostKey() == host; });
-        if (next == _waiting.end())
-            return;
-        auto transfer = std::move(*next);
-        _waiting.erase(next);
-        attach(std::move(transfer));
+        // One that cannot be made has reported its failure at once and hands the place on.
+        while (_runningPerHost[host] < maximumTransfersPerHost) {
+            auto next = std::find_if(_waiting.begin(), _waiting.end(),
+                [&](const std::shared_ptr<Transfer>& transfer) { return transfer->hostKey() == host; });
+            if (next == _waiting.end())
+                return;
+            auto transfer = std::move(*next);
+            _waiting.erase(next);
+            attach(std::move(transfer));
+        }
     }
 
     void drop(Transfer* key)

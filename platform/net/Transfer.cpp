@@ -67,14 +67,14 @@ std::string limitText(uint64_t bytes)
 
 } // namespace
 
-Transfer::Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner)
-    : _spec(std::move(spec))
-    , _hostKey(_spec.url.scheme() + "://" + _spec.url.host() + ":" + std::to_string(_spec.url.port().value_or(0)))
+Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<void> owner)
+    : _parameters(std::move(parameters))
+    , _hostKey(_parameters.url.scheme() + "://" + _parameters.url.host() + ":" + std::to_string(_parameters.url.port().value_or(0)))
     , _listener(std::move(listener))
     , _owner(std::move(owner))
 {
-    if (!_spec.downloadDestinationPath.empty())
-        _download.emplace(_spec.downloadDestinationPath);
+    if (!_parameters.downloadDestinationPath.empty())
+        _download.emplace(_parameters.downloadDestinationPath);
 }
 
 Transfer::~Transfer()
@@ -90,7 +90,7 @@ Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
 {
     _multi = multi;
     _cookies = cookies;
-    if (!isMethodToken(_spec.method)) {
+    if (!isMethodToken(_parameters.method)) {
         report(makeError(ErrorCode::Other, "The request could not be made for this method"));
         return Outcome::Reported;
     }
@@ -110,7 +110,7 @@ Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
 void Transfer::configureHandle()
 {
     curl_easy_setopt(_easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(_easy, CURLOPT_URL, _spec.url.absoluteString().c_str());
+    curl_easy_setopt(_easy, CURLOPT_URL, _parameters.url.absoluteString().c_str());
     curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
@@ -128,39 +128,39 @@ void Transfer::configureHandle()
     // Certificates are always checked; a trust-store file only replaces whom we trust.
     curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!_spec.settings.trustStoreFile.empty())
-        curl_easy_setopt(_easy, CURLOPT_CAINFO, _spec.settings.trustStoreFile.c_str());
+    if (!_parameters.settings.trustStoreFile.empty())
+        curl_easy_setopt(_easy, CURLOPT_CAINFO, _parameters.settings.trustStoreFile.c_str());
 
-    if (!_spec.persistentConnection) {
+    if (!_parameters.persistentConnection) {
         curl_easy_setopt(_easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(_easy, CURLOPT_FORBID_REUSE, 1L);
-        _spec.headers.set("Connection", "close");
+        _parameters.headers.set("Connection", "close");
     }
-    if (_spec.userAgent && !_spec.headers.contains("User-Agent"))
-        curl_easy_setopt(_easy, CURLOPT_USERAGENT, singleLine(*_spec.userAgent).c_str());
+    if (_parameters.userAgent && !_parameters.headers.contains("User-Agent"))
+        curl_easy_setopt(_easy, CURLOPT_USERAGENT, singleLine(*_parameters.userAgent).c_str());
     // The library would hold back a larger body until the server answers "100 Continue";
     // servers that never do would stall every form post.
-    if (!_spec.headers.contains("Expect"))
+    if (!_parameters.headers.contains("Expect"))
         _headerList = curl_slist_append(_headerList, "Expect:");
-    for (const auto& [name, value] : _spec.headers.fields()) {
+    for (const auto& [name, value] : _parameters.headers.fields()) {
         const std::string field = value.empty() ? singleLine(name) + ";" : singleLine(name) + ": " + singleLine(value);
         _headerList = curl_slist_append(_headerList, field.c_str());
     }
     curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headerList);
 
-    if (_spec.method == "GET") {
+    if (_parameters.method == "GET") {
         curl_easy_setopt(_easy, CURLOPT_HTTPGET, 1L);
-    } else if (_spec.method == "HEAD") {
+    } else if (_parameters.method == "HEAD") {
         curl_easy_setopt(_easy, CURLOPT_NOBODY, 1L);
     } else {
         // The library's own POST (not a custom method named "POST"), so that redirects
         // turn it into a GET as described above.
-        if (_spec.method != "POST")
-            curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, _spec.method.c_str());
-        if (_spec.method == "POST" || !_spec.body.empty()) {
+        if (_parameters.method != "POST")
+            curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, _parameters.method.c_str());
+        if (_parameters.method == "POST" || !_parameters.body.empty()) {
             curl_easy_setopt(_easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_spec.body.size()));
-            curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _spec.body.data());
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_parameters.body.size()));
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _parameters.body.data());
         }
     }
 
@@ -189,7 +189,7 @@ void Transfer::detach()
 
 void Transfer::resetReply()
 {
-    _response = std::make_shared<Response>(_spec.url);
+    _response = std::make_shared<Response>(_parameters.url);
     _headersReported = false;
     _bodyBytes = 0;
     _abortError.reset();
@@ -202,7 +202,7 @@ void Transfer::resetReply()
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
 {
-    const auto timeOut = std::chrono::duration<double>(_spec.settings.timeOutSeconds);
+    const auto timeOut = std::chrono::duration<double>(_parameters.settings.timeOutSeconds);
     return _lastActivity + std::chrono::duration_cast<Clock::duration>(timeOut);
 }
 
@@ -226,7 +226,7 @@ Transfer::Outcome Transfer::finish(int resultCode)
 Transfer::Outcome Transfer::timeOut()
 {
     detach();
-    if (_attempt <= _spec.retriesOnTimeout) {
+    if (_attempt <= _parameters.retriesOnTimeout) {
         if (startAttempt())
             return Outcome::Retrying;
     }
@@ -292,7 +292,7 @@ void Transfer::reportCompletion()
         _response->setStatus(static_cast<int>(status), _response->statusMessage());
     char* effectiveURL = nullptr;
     curl_easy_getinfo(_easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
-    if (effectiveURL && _spec.url.absoluteString() != effectiveURL) {
+    if (effectiveURL && _parameters.url.absoluteString() != effectiveURL) {
         if (auto url = foundation::URL::URLWithString(effectiveURL))
             _response->setURL(std::move(*url));
     }
@@ -302,7 +302,7 @@ void Transfer::reportCompletion()
             report(makeError(ErrorCode::Other, "The downloaded file could not be moved into place"));
             return;
         }
-        _response->setDownloadDestinationPath(_spec.downloadDestinationPath);
+        _response->setDownloadDestinationPath(_parameters.downloadDestinationPath);
     }
 
     cleanUp();
@@ -388,7 +388,7 @@ bool Transfer::headersAreFinal() const
 
 uint64_t Transfer::sizeLimit() const
 {
-    return _download ? _spec.settings.maxDownloadBytes : _spec.settings.maxReplyBytesInMemory;
+    return _download ? _parameters.settings.maxDownloadBytes : _parameters.settings.maxReplyBytesInMemory;
 }
 
 foundation::Error Transfer::tooLargeError() const

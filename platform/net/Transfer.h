@@ -28,7 +28,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Everything the request hands over when it starts; nothing here changes afterwards.
-    struct Spec {
+    struct Parameters {
         foundation::URL url;
         std::string method = "GET";
         HeaderFields headers;
@@ -49,7 +49,7 @@ public:
 
     enum class Outcome { Attached, Retrying, Reported };
 
-    Transfer(Spec spec, Listener listener, std::shared_ptr<void> owner);
+    Transfer(Parameters parameters, Listener listener, std::shared_ptr<void> owner);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -97,7 +97,7 @@ private:
     void reportCompletion();
     void markActivity() { _lastActivity = Clock::now(); }
 
-    Spec _spec;
+    Parameters _parameters;
     std::string _hostKey;
     Listener _listener;
     std::shared_ptr<void> _owner;

@@ -151,7 +151,8 @@ TEST_F(SubscriptionTest, FailedSubscriptionIsLoggedAndChangesNothing)
 TEST_F(SubscriptionTest, NothingGoesToAServiceAddressThatIsMissingUnreadableOrInTheClearToAnotherMachine)
 {
     manager()->setApi_key("key");
-    for (const char* address : {"", "not an address", "ftp://127.0.0.1/service", "http://192.0.2.1/service"}) {
+    for (const char* address : {"", "not an address", "ftp://127.0.0.1/service", "http://192.0.2.1/service",
+             "http://127.0.0.1.example.com/service"}) {
         foundation::Settings::setOverride("ServiceBaseURL", address);
         const size_t before = logs().lines().size();
         manager()->update();

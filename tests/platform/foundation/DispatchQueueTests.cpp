@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 using foundation::DispatchQueue;
@@ -40,6 +41,36 @@ TEST_F(DispatchQueues, MainSyncFromASerialQueueWaitsUntilTheMainLoopRanTheBlock)
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 10));
     EXPECT_TRUE(ranOnMainThread);
     EXPECT_EQ(seenAfterSync, 42);
+}
+
+// Dropping the main queue's pending work (as every test's tear-down does) must not leave a
+// thread waiting in main().sync for a block that will never run.
+TEST_F(DispatchQueues, MainSyncReturnsWhenTheMainQueueDropsItsBlock)
+{
+    struct Marker {
+        explicit Marker(std::atomic<bool>& gone) : gone(gone) {}
+        ~Marker() { gone = true; }
+        std::atomic<bool>& gone;
+    };
+    std::atomic<bool> blockDropped = false;
+    std::atomic<bool> syncReturned = false;
+    std::atomic<bool> ran = false;
+    std::thread waiter([&, marker = std::make_shared<Marker>(blockDropped)]() mutable {
+        DispatchQueue::main().sync([&ran, marker = std::move(marker)] { ran = true; });
+        syncReturned = true;
+    });
+    // The block may not have reached the main queue yet when its work is first dropped.
+    while (!blockDropped) {
+        RunLoop::main().discardPendingWork();
+        std::this_thread::yield();
+    }
+
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return syncReturned.load(); }, 10));
+    EXPECT_FALSE(ran);
+    if (syncReturned)
+        waiter.join();
+    else
+        waiter.detach();
 }
 
 TEST_F(DispatchQueues, SerialQueueRunsItsBlocksInOrderOnItsOwnThread)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace files = foundation::files;
 
 namespace {
@@ -72,6 +74,18 @@ TEST(Files, UniqueSiblingSkipsNamesInUse)
     ASSERT_TRUE(files::writeAtomically(folder.path() / "defaults.plist.corrupt-1", ""));
     std::filesystem::create_symlink("nowhere", folder.path() / "defaults.plist.corrupt-2");
     EXPECT_EQ(files::uniqueSibling(file, "corrupt"), folder.path() / "defaults.plist.corrupt-3");
+}
+
+// A file whose name is close to the longest one the file system takes has no longer
+// sibling: the search ends instead of trying numbers for ever.
+TEST(Files, UniqueSiblingGivesUpWhereNoNameCanBeMade)
+{
+    testing_support::TemporaryFolder folder;
+    auto file = folder.path() / (std::string(249, 'a') + ".plist");
+    std::ofstream(file) << "kept";
+    EXPECT_TRUE(files::uniqueSibling(file, "corrupt").empty());
+    EXPECT_FALSE(files::move(file, files::uniqueSibling(file, "corrupt")));
+    EXPECT_EQ(files::read(file), "kept");
 }
 
 TEST(Files, SafeFileNamesStayOneVisibleComponent)

@@ -1,3 +1,4 @@
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
 #include "platform/net/FormDataRequest.h"
@@ -353,6 +354,56 @@ TEST_F(HTTPRequestTest, AtMostSixTransfersRunAtOnceToOneServer)
     for (auto& request : requests)
         request->clearHandlersAndCancel();
     foundation::RunLoop::main().runPending();
+}
+
+// A request that cannot be made (its method is no HTTP token) while it waits for its turn
+// fails, and the place it was given goes to the next one waiting for that server.
+TEST_F(HTTPRequestTest, AWaitingRequestThatCannotBeMadeHandsItsTurnOn)
+{
+    Reply stall;
+    stall.stall = true;
+    server().reply("/stalled", stall);
+    server().reply("/page", Reply::text("page"));
+    changeSettings([](net::Settings& settings) { settings.timeOutSeconds = 30; });
+    std::vector<std::shared_ptr<HTTPRequest>> stalled;
+    std::vector<Outcome> stalledOutcomes(6);
+    for (auto& outcome : stalledOutcomes) {
+        stalled.push_back(HTTPRequest::requestWithURL(url("/stalled")));
+        start(*stalled.back(), outcome);
+    }
+    ASSERT_TRUE(waitFor([&] { return server().requestCount("/stalled") == 6; }));
+    auto malformed = HTTPRequest::requestWithURL(url("/page"));
+    malformed->setRequestMethod("NOT A METHOD");
+    Outcome malformedOutcome;
+    start(*malformed, malformedOutcome);
+    auto next = HTTPRequest::requestWithURL(url("/page"));
+    Outcome nextOutcome;
+    start(*next, nextOutcome);
+
+    stalled[0]->cancel();
+    EXPECT_TRUE(waitFor([&] { return nextOutcome.reports > 0; }));
+    EXPECT_TRUE(malformedOutcome.hasCode(ErrorCode::Other));
+    ASSERT_TRUE(nextOutcome.response);
+    EXPECT_EQ(nextOutcome.response->body(), "page");
+    for (auto& request : stalled)
+        request->clearHandlersAndCancel();
+    foundation::RunLoop::main().runPending();
+}
+
+// A key may travel in the path or the query: a request started twice names only its host.
+TEST_F(HTTPRequestTest, ARequestStartedAgainRunsOnceAndLogsNoKey)
+{
+    server().reply("/products/SECRETKEY/banner", Reply::text("banner"));
+    foundation::LogCapture capture;
+    auto request = HTTPRequest::requestWithURL(url("/products/SECRETKEY/banner?api_key=SECRETKEY"));
+    const Outcome outcome = run(*request);
+    request->startAsynchronous();
+    foundation::RunLoop::main().runPending();
+
+    EXPECT_EQ(outcome.reports, 1);
+    EXPECT_EQ(server().requestCount("/products/SECRETKEY/banner"), 1u);
+    EXPECT_TRUE(capture.contains("started again"));
+    EXPECT_FALSE(capture.contains("SECRETKEY"));
 }
 
 } // namespace

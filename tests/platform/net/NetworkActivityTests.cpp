@@ -87,4 +87,19 @@ TEST_F(NetworkActivityTest, CancelledRequestAlsoEndsTheActivity)
     EXPECT_FALSE(NetworkActivity::shared().isActive());
 }
 
+// The listener hears of the first request while that request starts, and may look at it.
+TEST_F(NetworkActivityTest, ListenerMayAskTheStartingRequestAboutItself)
+{
+    auto request = HTTPRequest::requestWithURL(url("/page"));
+    bool executingWhenSwitchedOn = false;
+    NetworkActivity::shared().setListener([&](bool active) {
+        if (active)
+            executingWhenSwitchedOn = request->isExecuting();
+    });
+    Outcome outcome;
+    start(*request, outcome);
+    EXPECT_TRUE(executingWhenSwitchedOn);
+    ASSERT_TRUE(waitFor([&] { return outcome.reports > 0; }));
+}
+
 } // namespace

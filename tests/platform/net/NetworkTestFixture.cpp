@@ -14,12 +14,13 @@ namespace net_testing {
 
 namespace {
 
-// One bundle for the whole test program: the User-Agent is built once per run.
+// One bundle for the whole test program: the User-Agent is built once per run. The folder
+// goes when the program ends.
 void installTestBundleOnce()
 {
-    static testing_support::TemporaryFolder* bundleFolder = [] {
-        auto* folder = new testing_support::TemporaryFolder;
-        foundation::files::writeAtomically(folder->path() / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+    static testing_support::TemporaryFolder bundleFolder;
+    static bool installed = [] {
+        foundation::files::writeAtomically(bundleFolder.path() / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
@@ -31,16 +32,16 @@ void installTestBundleOnce()
 </dict>
 </plist>
 )");
-        foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(folder->path()));
+        foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(bundleFolder.path()));
         foundation::DeviceProfile device = foundation::DeviceProfile::ipad();
         device.model = "iPad";
         device.systemName = "iPhone OS";
         device.systemVersion = "6.1.3";
         device.localeIdentifier = "it_IT";
         foundation::DeviceProfile::setCurrent(device);
-        return folder;
+        return true;
     }();
-    (void)bundleFolder;
+    (void)installed;
 }
 
 } // namespace

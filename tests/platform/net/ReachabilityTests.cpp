@@ -1,3 +1,4 @@
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "tests/platform/net/NetworkTestFixture.h"
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 using net::Reachability;
@@ -103,6 +105,22 @@ TEST_F(ReachabilityTest, StopsFromItsOwnBlock)
     reachability->stopNotifier();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(reachability->startNotifier());
+    reachability->stopNotifier();
+}
+
+// A block that throws is logged; the monitor goes on and reports the next change.
+TEST_F(ReachabilityTest, OutlivesABlockThatThrows)
+{
+    foundation::LogCapture capture;
+    auto reachability = Reachability::reachabilityForInternetConnection();
+    std::atomic<bool> unreachable = false;
+    reachability->setReachableBlock([](Reachability&) { throw std::runtime_error("bar not ready"); });
+    reachability->setUnreachableBlock([&unreachable](Reachability&) { unreachable = true; });
+    ASSERT_TRUE(reachability->startNotifier());
+    ASSERT_TRUE(waitFor([&] { return capture.contains("bar not ready"); }));
+
+    server().stop();
+    EXPECT_TRUE(waitFor([&] { return unreachable.load(); }));
     reachability->stopNotifier();
 }
 
