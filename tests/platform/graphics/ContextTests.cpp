@@ -271,8 +271,9 @@ TEST(CairoContext, PaintingUnderAFlatTransformLeavesLaterDrawingIntact)
              c.endShadowLayer();
          }},
     };
-    for (const auto& [name, operation] : operations) {
-        SCOPED_TRACE(name);
+    for (const auto& entry : operations) {
+        SCOPED_TRACE(entry.first);
+        const auto& operation = entry.second;
         for (const auto& flat : {AffineTransform::makeScale(0, 0), AffineTransform::makeScale(1, 0)}) {
             auto image = render(10, 10, 1, [&](gfx::Context& c) {
                 c.saveGState();
