@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -223,10 +224,15 @@ void View::notifyWindowChange(View& view, Window* oldWindow, Window* newWindow, 
 {
     if (oldWindow == newWindow)
         return;
-    if (after)
+    if (after) {
         view.didMoveToWindow();
-    else
+        // A controller's view shown or hidden outside of a container's transition tells
+        // its controller, which then appears or disappears.
+        if (auto controller = ViewController::controllerOfView(view))
+            controller->rootViewMovedToWindow(newWindow != nullptr);
+    } else {
         view.willMoveToWindow(newWindow);
+    }
     auto subviews = view._subviews;
     for (const auto& subview : subviews)
         notifyWindowChange(*subview, oldWindow, newWindow, after);
@@ -484,6 +490,27 @@ void View::animateWithDuration(double duration, double delay, unsigned options, 
     std::function<void(bool finished)> completion)
 {
     ViewAnimation::animate(duration, delay, options, animations, std::move(completion));
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer)
+{
+    if (!recognizer)
+        return;
+    if (auto previous = recognizer->view(); previous && previous.get() != this)
+        previous->removeGestureRecognizer(recognizer);
+    if (std::find(_gestureRecognizers.begin(), _gestureRecognizers.end(), recognizer) != _gestureRecognizers.end())
+        return;
+    recognizer->setView(weak_from_this());
+    _gestureRecognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    auto found = std::find(_gestureRecognizers.begin(), _gestureRecognizers.end(), recognizer);
+    if (found == _gestureRecognizers.end())
+        return;
+    recognizer->setView({});
+    _gestureRecognizers.erase(found);
 }
 
 } // namespace ui

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/ui/ContentMode.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/LayoutObject.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -36,7 +38,7 @@ enum ViewAutoresizing : unsigned {
 // what it shows), the centre is the frame's middle, and the transform turns the view
 // about its centre. Model values change at once; inside an animation block the shown
 // values move towards them.
-class View : public Responder, public std::enable_shared_from_this<View>, private LayerDelegate {
+class View : public Responder, public LayoutObject, public std::enable_shared_from_this<View>, private LayerDelegate {
 public:
     View();
     explicit View(const gfx::Rect& frame);
@@ -140,6 +142,12 @@ public:
     std::shared_ptr<Responder> viewDelegate() const { return _viewDelegate.lock(); }
     void setViewDelegate(std::weak_ptr<Responder> controller) { _viewDelegate = std::move(controller); }
 
+    // Gesture recognisers see the touches of this view and of its subviews before the
+    // views do. The view owns them, in the order they were added.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return _gestureRecognizers; }
+
     // Animation blocks (see ViewAnimation).
     static void animateWithDuration(double duration, const std::function<void()>& animations);
     static void animateWithDuration(double duration, const std::function<void()>& animations,
@@ -148,6 +156,7 @@ public:
         const std::function<void()>& animations, std::function<void(bool finished)> completion);
 
 protected:
+    std::shared_ptr<Responder> responderPointer() override { return shared_from_this(); }
     // For views backed by a layer of another class.
     View(const gfx::Rect& frame, std::shared_ptr<Layer> layer);
 
@@ -168,6 +177,7 @@ private:
     std::weak_ptr<View> _superview;
     std::vector<std::shared_ptr<View>> _subviews;
     std::weak_ptr<Responder> _viewDelegate;
+    std::vector<std::shared_ptr<GestureRecognizer>> _gestureRecognizers;
     int _tag = 0;
     bool _opaque = true;
     bool _userInteractionEnabled = true;

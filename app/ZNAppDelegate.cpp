@@ -1,0 +1,212 @@
+#include "app/ZNAppDelegate.h"
+
+#include "app/LayerSettings.h"
+#include "app/SVNavigationController.h"
+#include "core/KestravaManager.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/sdk/BetaSDK.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegateClasses.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "screens/FirstViewController.h"
+#include "screens/MainController.h"
+#include "service/SVManager.h"
+
+namespace {
+
+const ui::ApplicationDelegateRegistration registration(ZNAppDelegate::className(),
+    [] { return std::make_shared<ZNAppDelegate>(); });
+
+std::weak_ptr<ZNAppDelegate>& sharedDelegate()
+{
+    static std::weak_ptr<ZNAppDelegate> delegate;
+    return delegate;
+}
+
+std::string launchImageName(const ui::ViewController& host)
+{
+    if (foundation::DeviceProfile::current().isPad()) {
+        auto orientation = host.interfaceOrientation();
+        bool portrait = orientation == foundation::InterfaceOrientation::Portrait
+            || orientation == foundation::InterfaceOrientation::PortraitUpsideDown;
+        return portrait ? "Default-Portrait.png" : "Default-Landscape.png";
+    }
+    return ui::Screen::main().bounds().height() == 568.0 ? "Default-568h.png" : "Default.png";
+}
+
+} // namespace
+
+const char* ZNAppDelegate::className()
+{
+    return "ZNAppDelegate";
+}
+
+std::shared_ptr<ZNAppDelegate> ZNAppDelegate::appDelegate()
+{
+    return sharedDelegate().lock();
+}
+
+bool ZNAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const foundation::Value&)
+{
+    sharedDelegate() = weak_from_this();
+    applySettingsToLayers();
+
+    // Made first: it sets up the user defaults that it owns.
+    KestravaManager::defaultManager();
+    if (auto token = KestravaManager::betaTeamToken(); token && !token->empty())
+        sdk::BetaSDK::shared().start(*token);
+    KestravaManager::startGoogleAnalyticsTracking();
+    SVManager::defaultManager()->setApi_key(KestravaManager::pushApiKey().value_or(""));
+
+    makeWindow();
+    application.registerForRemoteNotificationTypes(
+        ui::RemoteNotificationTypeBadge | ui::RemoteNotificationTypeSound | ui::RemoteNotificationTypeAlert);
+    _window->makeKeyAndVisible();
+
+    if (foundation::DeviceProfile::current().isPad())
+        showPadRoot();
+    else
+        showPhoneRoot(application);
+    return true;
+}
+
+void ZNAppDelegate::makeWindow()
+{
+    _window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    _window->setAutoresizesSubviews(true);
+    _window->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    _window->setBackgroundColor(gfx::Color::black());
+    _window->makeKeyAndVisible();
+}
+
+// The iPad root asks for the launch overlay itself when it is first shown.
+void ZNAppDelegate::showPadRoot()
+{
+    _mainController = std::make_shared<MainController>("MainController_iPad");
+    auto navigation = ui::NavigationController::withRootViewController<SVNavigationController>(_mainController);
+    navigation->setNavigationBarHidden(true);
+    _navigationController = navigation;
+    // A controller whose view stands directly in the window is the one that rotates.
+    _window->addSubview(navigation->view());
+}
+
+void ZNAppDelegate::showPhoneRoot(ui::Application& application)
+{
+    application.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
+    auto list = std::make_shared<FirstViewController>("FirstViewController_iPhone");
+    auto listView = list->view();
+    listView->setAutoresizesSubviews(true);
+    listView->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    _navigationController = ui::NavigationController::withRootViewController(list);
+    _window->addSubview(_navigationController->view());
+    initLoaderViewInController(_navigationController);
+}
+
+void ZNAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const foundation::Data& token)
+{
+    foundation::log("didRegisterForRemoteNotificationsWithDeviceToken");
+    // The token identifies the device to the push service: its size is all the log gets.
+    foundation::log("Sending registration: a device token of {} bytes", token.size());
+    auto service = SVManager::defaultManager();
+    service->setTokenData(token);
+    service->update();
+}
+
+void ZNAppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const foundation::Error& error)
+{
+    foundation::log("notification: {}", error.description());
+    auto service = SVManager::defaultManager();
+    if (!service->registered())
+        service->update();
+}
+
+void ZNAppDelegate::applicationDidEnterBackground(ui::Application&)
+{
+    saveAndReportClose();
+}
+
+void ZNAppDelegate::applicationWillTerminate(ui::Application&)
+{
+    saveAndReportClose();
+}
+
+// The store is saved first: what the reader did must be on disk whatever becomes of the
+// event.
+void ZNAppDelegate::saveAndReportClose()
+{
+    KestravaManager::defaultManager()->saveContext();
+    auto service = SVManager::defaultManager();
+    if (service->registered())
+        service->sendEvent("app_close");
+}
+
+void ZNAppDelegate::applicationDidBecomeActive(ui::Application& application)
+{
+    auto service = SVManager::defaultManager();
+    if (service->registered())
+        service->sendEvent("app_open");
+    foundation::NotificationCenter::defaultCenter().post("SVDidBecomeActive");
+    application.setApplicationIconBadgeNumber(0);
+    application.cancelAllLocalNotifications();
+}
+
+bool ZNAppDelegate::handleOpenURL(ui::Application&, const foundation::URL& url)
+{
+    return KestravaManager::defaultManager()->handleURL(url);
+}
+
+bool ZNAppDelegate::openURL(ui::Application&, const foundation::URL& url, const std::string&, const foundation::Value&)
+{
+    return KestravaManager::defaultManager()->handleURL(url);
+}
+
+void ZNAppDelegate::initLoaderViewInController(const std::shared_ptr<ui::ViewController>& host)
+{
+    if (!host)
+        return;
+    // Only one overlay at a time: one left beneath a newer one would never be faded.
+    if (_loaderImageView)
+        _loaderImageView->removeFromSuperview();
+
+    auto hostView = host->view();
+    auto overlay = std::make_shared<ui::ImageView>(gfx::Image::imageNamed(launchImageName(*host)));
+    _loaderImageView = overlay;
+    hostView->addSubview(overlay);
+    overlay->setFrame(hostView->bounds());
+    overlay->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    // The image keeps its size on the view's bottom edge, so the part of the launch image
+    // under the status bar falls outside.
+    overlay->setContentMode(ui::ContentMode::Bottom);
+
+    // Each overlay fades after its own full display time, even when an earlier one's
+    // delay is still running.
+    foundation::RunLoop::main().performAfter(loaderDisplayDuration,
+        [weak = weak_from_this(), shown = std::weak_ptr<ui::ImageView>(overlay)] {
+            auto self = weak.lock();
+            auto overlay = shown.lock();
+            if (self && overlay && self->_loaderImageView == overlay)
+                self->hideLoaderView();
+        });
+}
+
+void ZNAppDelegate::hideLoaderView()
+{
+    auto overlay = _loaderImageView;
+    if (!overlay)
+        return;
+    ui::View::animateWithDuration(
+        loaderFadeDuration, [overlay] { overlay->setAlpha(0.0); },
+        [weak = weak_from_this(), overlay](bool) {
+            overlay->removeFromSuperview();
+            auto self = weak.lock();
+            if (self && self->_loaderImageView == overlay)
+                self->_loaderImageView.reset();
+        });
+}

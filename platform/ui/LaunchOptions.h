@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/foundation/DeviceProfile.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// What the command line asks of one run of an application: where its bundle and its
+// container are, which device it pretends to be, and whether it shows a window or only
+// draws one snapshot.
+struct LaunchOptions {
+    std::optional<std::filesystem::path> bundle;
+    std::optional<std::filesystem::path> home;
+    std::optional<foundation::DeviceProfile> device;
+    std::optional<foundation::InterfaceOrientation> orientation;
+    bool headless = false;
+    std::optional<std::filesystem::path> snapshot;
+    // Seconds of real time between launch and the snapshot.
+    double snapshotDelay = 0;
+
+    // The arguments after the program's name. Nothing, with a message for people in
+    // `error`, for an unknown option, a missing or bad value.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#include "platform/ui/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+using foundation::InterfaceOrientation;
+
+TEST(LaunchOptions, ReadsEveryOption)
+{
+    std::string error;
+    auto options = LaunchOptions::parse({"--bundle", "demo/bundle", "--home", "/tmp/home", "--device", "ipad",
+                                            "--orientation", "landscape", "--snapshot", "out.png", "--after", "1.5"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->bundle, std::filesystem::path("demo/bundle"));
+    EXPECT_EQ(options->home, std::filesystem::path("/tmp/home"));
+    ASSERT_TRUE(options->device);
+    EXPECT_TRUE(options->device->isPad());
+    EXPECT_EQ(options->orientation, InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(options->snapshot, std::filesystem::path("out.png"));
+    EXPECT_DOUBLE_EQ(options->snapshotDelay, 1.5);
+    EXPECT_FALSE(options->headless);
+
+    options = LaunchOptions::parse({"--headless", "--device", "iphone-4inch"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->device->screenHeight, 568);
+}
+
+TEST(LaunchOptions, RefusesBadInputWithAMessage)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--device", "phone"},
+        {"--orientation", "sideways"},
+        {"--after", "2"},
+        {"--snapshot", "a.png", "--after", "-1"},
+        {"--snapshot", "a.png", "--after", "soon"},
+        {"--snapshot", "a.png", "--after", "nan"},
+        {"--bundle"},
+        {"--frobnicate"},
+    };
+    for (const auto& arguments : bad) {
+        std::string error;
+        EXPECT_FALSE(LaunchOptions::parse(arguments, error)) << arguments.front();
+        EXPECT_FALSE(error.empty());
+    }
+}
