@@ -66,7 +66,13 @@ std::optional<foundation::URL> TQWPMedia::previewImageURL() const
 {
     if (!isVideo() || !_youtubeCode)
         return std::nullopt;
-    return foundation::URL::URLWithString("http://" + youTubeImageHost() + "/vi/" + *_youtubeCode + "/0.jpg");
+    return previewImageURLForYouTubeCode(*_youtubeCode);
+}
+
+std::optional<foundation::URL> TQWPMedia::previewImageURLForYouTubeCode(const std::string& youtubeCode)
+{
+    return foundation::URL::URLWithString(
+        "http://" + youTubeImageHost() + "/vi/" + foundation::escapePathSegment(youtubeCode) + "/0.jpg");
 }
 
 std::string TQWPMedia::description() const

@@ -21,6 +21,9 @@ public:
     static void setYouTubeHosts(std::string webHost, std::string imageHost);
     static std::string youTubeWebHost();
     static std::string youTubeImageHost();
+    // YouTube's still picture of the video with this code; the code comes from the site
+    // and always stays one path segment.
+    static std::optional<foundation::URL> previewImageURLForYouTubeCode(const std::string& youtubeCode);
 
     // For an image the full-size image URL, for a video the video's page URL.
     const std::optional<std::string>& fullMediaURLString() const { return _fullMediaURLString; }

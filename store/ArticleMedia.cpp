@@ -84,7 +84,5 @@ std::optional<foundation::URL> ArticleMedia::previewImageURL() const
     auto code = youtubeCode();
     if (!isVideo() || !code)
         return std::nullopt;
-    // The code comes from the site: one path segment, whatever it holds.
-    return foundation::URL::URLWithString(
-        "http://" + TQWPMedia::youTubeImageHost() + "/vi/" + foundation::escapePathSegment(*code) + "/0.jpg");
+    return TQWPMedia::previewImageURLForYouTubeCode(*code);
 }

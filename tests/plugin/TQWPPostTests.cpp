@@ -106,6 +106,14 @@ TEST(TQWPCategory, ListsItsPostsWithoutKeepingThemAlive)
     EXPECT_TRUE(category.posts().empty());
 }
 
+// A code from the site never makes the still image another path or host of YouTube's.
+TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImage)
+{
+    auto video = TQWPMedia::videoWithYouTubeCode("../x?y#z");
+    ASSERT_TRUE(video->previewImageURL());
+    EXPECT_EQ(video->previewImageURL()->absoluteString(), "http://img.youtube.com/vi/..%2Fx%3Fy%23z/0.jpg");
+}
+
 TEST(TQWPMedia, VideosHaveTheirPageAndStillImageOnYouTubesHosts)
 {
     auto video = TQWPMedia::videoWithYouTubeCode("dQw4w9WgXcQ");
