@@ -15,11 +15,15 @@ if(KESTRAVA_LIBFUZZER)
     target_compile_options(kestrava_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# kestrava_layer(<name> [DEPS targets...])
-# One static library per layer folder, made of every .cpp file in it.
+# kestrava_layer(<name> [DEPS targets...] [EXCLUDE files...])
+# One static library per layer folder, made of every .cpp file in it but the excluded ones
+# (which the folder builds into a library of their own).
 function(kestrava_layer name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     add_library(kestrava_${name} STATIC ${sources})
     target_link_libraries(kestrava_${name} PUBLIC kestrava_options ${ARG_DEPS})
 endfunction()

@@ -1,14 +1,13 @@
 #include "store/ArticleStore.h"
 
 #include "platform/data/DataError.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "store/Article.h"
 #include "store/ArticleMedia.h"
 #include "store/Author.h"
 #include "store/Category.h"
-
-#include <unistd.h>
 
 using data::AttributeType;
 
@@ -152,7 +151,7 @@ std::shared_ptr<data::Store> ArticleStore::persistentStoreCoordinator()
         // the temporary folder that goes with the stack.
         std::error_code ignored;
         auto temporary = std::filesystem::temp_directory_path(ignored) / "Kestrava-unsaved.sqlite";
-        _temporaryFile = foundation::files::uniqueSibling(temporary, std::to_string(getpid()));
+        _temporaryFile = foundation::files::uniqueSibling(temporary, foundation::makeUUID());
         _store = data::Store::open(model, _temporaryFile);
     }
     return _store;

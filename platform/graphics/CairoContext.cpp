@@ -173,6 +173,14 @@ void CairoContext::setMatrix(const AffineTransform& transform)
     cairo_set_matrix(_cr, &matrix);
 }
 
+// Cairo takes a transform that flattens the plane (a layer scaled to 0) for an error that
+// stays with the context: nothing more would be drawn into the frame. What is drawn under
+// such a transform covers no area, so it is not painted at all.
+bool CairoContext::isFlat() const
+{
+    return !ctm().isInvertible();
+}
+
 void CairoContext::appendPath(const Path& devicePath)
 {
     appendDevicePath(_cr, devicePath);
@@ -203,6 +211,8 @@ void CairoContext::backendFill(const Path& devicePath)
 
 void CairoContext::backendStroke(const Path& devicePath)
 {
+    if (isFlat())
+        return;
     appendPath(devicePath);
     // The pen lives in user space: line widths and dashes follow the transform.
     setMatrix(ctm());
@@ -229,7 +239,7 @@ void CairoContext::backendClip(const Path& devicePath)
 
 void CairoContext::backendLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options)
 {
-    if (std::hypot(end.x - start.x, end.y - start.y) == 0)
+    if (isFlat() || std::hypot(end.x - start.x, end.y - start.y) == 0)
         return;
     // The area the gradient may cover: the clip, in whole pixels.
     cairo_identity_matrix(_cr);
@@ -300,6 +310,8 @@ void CairoContext::paintLinearGradient(_cairo* target, const AffineTransform& de
 void CairoContext::backendRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
     Point endCenter, double endRadius, unsigned options)
 {
+    if (isFlat())
+        return;
     cairo_save(_cr);
     setMatrix(ctm());
     PatternOwner pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x,
@@ -313,6 +325,8 @@ void CairoContext::backendRadialGradient(const Gradient& gradient, Point startCe
 
 void CairoContext::backendImage(const Image& image, const Rect& sourcePixels, const Rect& destination)
 {
+    if (isFlat())
+        return;
     cairo_save(_cr);
     setMatrix(ctm());
     cairo_new_path(_cr);
@@ -337,6 +351,8 @@ void CairoContext::backendImage(const Image& image, const Rect& sourcePixels, co
 
 void CairoContext::backendText(const std::string& text, const Font& font, const Rect& rect, const TextStyle& style)
 {
+    if (isFlat())
+        return;
     TextStyle faded = style;
     faded.color = style.color.withAlpha(style.color.alpha * state().alpha);
     if (faded.shadowColor)
@@ -351,9 +367,15 @@ void CairoContext::backendBeginTransparencyLayer(const std::optional<Rect>& boun
 {
     cairo_save(_cr);
     if (bounds) {
-        setMatrix(ctm());
+        // Under a flat transform the bounds cover nothing, and neither can the layer.
         cairo_new_path(_cr);
-        cairo_rectangle(_cr, bounds->minX(), bounds->minY(), bounds->width(), bounds->height());
+        if (isFlat()) {
+            cairo_identity_matrix(_cr);
+            cairo_rectangle(_cr, 0, 0, 0, 0);
+        } else {
+            setMatrix(ctm());
+            cairo_rectangle(_cr, bounds->minX(), bounds->minY(), bounds->width(), bounds->height());
+        }
         cairo_clip(_cr);
     }
     // The group's pattern comes back locked to the matrix of this moment: identity, so

@@ -55,6 +55,7 @@ protected:
 private:
     CairoContext(std::shared_ptr<ImageBuffer> buffer, Size size, double scale);
     void setMatrix(const AffineTransform& transform);
+    bool isFlat() const;
     void paintLinearGradient(_cairo* target, const AffineTransform& deviceOffset, const Gradient& gradient, Point start,
         Point end, unsigned options) const;
     void appendPath(const Path& devicePath);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace gfx {
@@ -70,8 +72,11 @@ Size FixedMetricsTextProvider::measure(const std::string& text, const Font& font
         return {};
     double advance = font.pointSize() * _advance;
     double height = lineHeight(font);
-    bool wraps = constraints.width > 0;
-    size_t perLine = wraps ? std::max<size_t>(1, size_t(std::floor(constraints.width / advance + 1e-9))) : SIZE_MAX;
+    // A width of more characters than a line can count (the largest float, for "any
+    // width") wraps nothing.
+    const double fitting = std::floor(constraints.width / advance + 1e-9);
+    bool wraps = constraints.width > 0 && fitting < double(std::numeric_limits<uint32_t>::max());
+    size_t perLine = wraps ? std::max<size_t>(1, size_t(fitting)) : SIZE_MAX;
 
     std::vector<size_t> lines;
     std::vector<std::string> paragraph;
@@ -93,10 +98,8 @@ Size FixedMetricsTextProvider::measure(const std::string& text, const Font& font
     endParagraph();
 
     size_t kept = lines.size();
-    if (constraints.numberOfLines > 0)
-        kept = std::min(kept, size_t(constraints.numberOfLines));
-    if (constraints.height > 0)
-        kept = std::min(kept, std::max<size_t>(1, size_t(std::floor(constraints.height / height + 1e-9))));
+    if (auto limit = constraints.lineLimit(height))
+        kept = std::min(kept, size_t(*limit));
 
     size_t widest = 0;
     for (size_t i = 0; i < kept; ++i)

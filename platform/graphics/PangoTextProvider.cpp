@@ -137,13 +137,12 @@ Layout makeLayout(const std::string& text, const Font& font, const TextConstrain
             : alignment == TextAlignment::Right                          ? PANGO_ALIGN_RIGHT
                                                                          : PANGO_ALIGN_LEFT);
 
-    double lineHeight = measuredLineHeight(font);
-    int lineLimit = constraints.numberOfLines > 0 ? constraints.numberOfLines : INT32_MAX;
-    if (constraints.height > 0 && lineHeight > 0)
-        lineLimit = std::min(lineLimit, std::max(1, int(std::floor(constraints.height / lineHeight + 1e-6))));
+    int lineLimit = constraints.lineLimit(measuredLineHeight(font)).value_or(INT32_MAX);
 
-    if (constraints.width > 0) {
-        pango_layout_set_width(layout, int(constraints.width * PANGO_SCALE));
+    // A width beyond what pango counts (the largest float, for "any width") wraps nothing.
+    const double widthUnits = constraints.width * PANGO_SCALE;
+    if (constraints.width > 0 && widthUnits < double(INT32_MAX)) {
+        pango_layout_set_width(layout, int(widthUnits));
         pango_layout_set_wrap(layout,
             constraints.lineBreakMode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         if (truncates(constraints.lineBreakMode) && lineLimit != INT32_MAX) {

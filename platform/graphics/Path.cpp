@@ -140,14 +140,15 @@ void Path::addArc(Point center, double radius, double startAngle, double endAngl
     else
         moveTo(start);
     double sweep = endAngle - startAngle;
+    if (!std::isfinite(sweep))
+        return;
     constexpr double fullTurn = 2 * std::numbers::pi;
-    if (!clockwise) {
-        if (sweep < 0)
-            sweep = std::fmod(sweep, fullTurn) + fullTurn;
-    } else {
-        if (sweep > 0)
-            sweep = std::fmod(sweep, fullTurn) - fullTurn;
-    }
+    // Past a whole turn the arc only goes over itself again: one turn more at most, ending
+    // at the end angle, keeps the path small for angles that grew with time.
+    if (!clockwise && (sweep < 0 || sweep > fullTurn))
+        sweep = std::fmod(sweep, fullTurn) + fullTurn;
+    else if (clockwise && (sweep > 0 || sweep < -fullTurn))
+        sweep = std::fmod(sweep, fullTurn) - fullTurn;
     arcSegment(center, radius, startAngle, startAngle + sweep);
 }
 

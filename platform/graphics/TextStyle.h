@@ -3,6 +3,9 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Size.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace gfx {
@@ -22,6 +25,22 @@ struct TextConstraints {
     double height = 0; // 0 or less: no limit
     int numberOfLines = 0;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+
+    // The most lines kept for lines of this height: the line count, and the whole lines
+    // within the height (at least one); nothing when neither limits. A height of "any"
+    // (the largest float) holds more lines than an int counts, so it is compared first.
+    std::optional<int> lineLimit(double lineHeight) const
+    {
+        std::optional<int> limit;
+        if (numberOfLines > 0)
+            limit = numberOfLines;
+        if (height > 0 && lineHeight > 0) {
+            double fitting = std::max(1.0, std::floor(height / lineHeight + 1e-6));
+            if (fitting < double(limit.value_or(std::numeric_limits<int>::max())))
+                limit = int(fitting);
+        }
+        return limit;
+    }
 };
 
 // How text is drawn into a rectangle: from its top, aligned within its width.

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -212,10 +215,20 @@ TEST_F(RWSingleURLDownloadTest, RepliesWithoutALengthOrCompressedAreKept)
 TEST_F(RWSingleURLDownloadTest, SimultaneousDownloadsOfOneURLLeaveOneWholeFile)
 {
     const std::string body = imageBytes(200'000);
-    Reply slow = Reply::text(body);
-    slow.chunkSize = 20'000;
-    slow.chunkDelay = 0.01;
-    server().reply("/big.jpg", slow);
+    Reply inPieces = Reply::text(body);
+    inPieces.chunkSize = 20'000;
+    // Neither request is answered before both have arrived, so the two bodies come in
+    // at the same time.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int requests = 0;
+    server().handle("/big.jpg", [&](const testing_support::RecordedRequest&) {
+        std::unique_lock lock(mutex);
+        ++requests;
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return requests == 2; });
+        return inPieces;
+    });
     Outcome one;
     Outcome two;
     auto first = downloadRecording("/big.jpg", one);

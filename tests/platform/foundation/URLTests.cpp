@@ -49,7 +49,7 @@ TEST(URLParsing, SplitsValidURLsIntoTheirParts)
         {"http://[v7.fe80::a+en1]/", "http", "v7.fe80::a+en1", {}, "/", {}, {}},
         {"file:///etc/hosts", "file", "", {}, "/etc/hosts", {}, {}},
         {"mailto:John.Doe@example.com", "mailto", "", {}, "John.Doe@example.com", {}, {}},
-        {"urn:oasis:names:specification:docbook:dtd:xml:4.1.2", "urn", "", {}, "oasis:names:specification:docbook:dtd:xml:4.1.2", {}, {}},
+        {"urn:example:animal:ferret:nose", "urn", "", {}, "example:animal:ferret:nose", {}, {}},
         {"fb-messenger+x.1://share?link=a%2Fb", "fb-messenger+x.1", "share", {}, "", "link=a%2Fb", {}},
         {"/relative/path?q", "", "", {}, "/relative/path", "q", {}},
         {"../g;x=1", "", "", {}, "../g;x=1", {}, {}},

@@ -247,3 +247,43 @@ TEST(CairoContext, DrawsText)
     }
     EXPECT_GT(inked, 100);
 }
+
+// A layer scaled to nothing (an animation that grows it from scale 0) draws nothing, and
+// everything drawn after it still shows.
+TEST(CairoContext, PaintingUnderAFlatTransformLeavesLaterDrawingIntact)
+{
+    auto picture = render(2, 2, 1, [](gfx::Context& c) { c.fillRect(Rect(0, 0, 2, 2)); });
+    gfx::Gradient gradient{{Color::black(), Color::white()}, {}};
+    const std::pair<const char*, std::function<void(gfx::Context&)>> operations[] = {
+        {"stroke", [](gfx::Context& c) { c.strokeRect(Rect(0, 0, 5, 5)); }},
+        {"image", [&](gfx::Context& c) { c.drawImage(*picture, Rect(0, 0, 5, 5)); }},
+        {"text", [](gfx::Context& c) { c.drawText("Hi", gfx::Font("Helvetica", 10), Rect(0, 0, 10, 10), {}); }},
+        {"linear gradient", [&](gfx::Context& c) { c.drawLinearGradient(gradient, Point(0, 0), Point(0, 5)); }},
+        {"radial gradient", [&](gfx::Context& c) { c.drawRadialGradient(gradient, Point(1, 1), 0, Point(1, 1), 3); }},
+        {"layer", [](gfx::Context& c) {
+             c.beginTransparencyLayer(Rect(0, 0, 5, 5));
+             c.fillRect(Rect(0, 0, 5, 5));
+             c.endTransparencyLayer();
+         }},
+        {"shadow layer", [](gfx::Context& c) {
+             c.beginShadowLayer(gfx::Shadow{{1, 1}, 2, Color::black()}, Rect(0, 0, 5, 5));
+             c.fillRect(Rect(0, 0, 5, 5));
+             c.endShadowLayer();
+         }},
+    };
+    for (const auto& entry : operations) {
+        SCOPED_TRACE(entry.first);
+        const auto& operation = entry.second;
+        for (const auto& flat : {AffineTransform::makeScale(0, 0), AffineTransform::makeScale(1, 0)}) {
+            auto image = render(10, 10, 1, [&](gfx::Context& c) {
+                c.saveGState();
+                c.concatCTM(flat);
+                operation(c);
+                c.restoreGState();
+                c.setFillColor(Color(1, 0, 0));
+                c.fillRect(Rect(0, 0, 10, 10));
+            });
+            expectColor(image->pixelAt(5, 5), Color(1, 0, 0));
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using gfx::Path;
@@ -99,6 +100,28 @@ TEST(Path, ArcsGoTheWayTheyAreAsked)
     Rect box = longWay.boundingBox();
     EXPECT_LT(box.minX(), -9);
     EXPECT_LT(box.minY(), -9);
+}
+
+// Angles of many turns (an angle that grew with time) go round once more at most, and
+// end where they are asked to; angles that are no number add no arc.
+TEST(Path, ArcsOfManyTurnsStayBounded)
+{
+    constexpr double turn = 2 * std::numbers::pi;
+    for (bool clockwise : {false, true}) {
+        const double direction = clockwise ? -1 : 1;
+        Path many;
+        many.addArc({0, 0}, 10, 0, direction * (1e9 * turn + turn / 4), clockwise);
+        EXPECT_LE(many.elements().size(), 10u) << clockwise;
+        EXPECT_NEAR(many.currentPoint()->x, 0, 1e-3) << clockwise;
+        EXPECT_NEAR(many.currentPoint()->y, direction * 10, 1e-3) << clockwise;
+        expectOnCircle(many, {0, 0}, 10);
+    }
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Path path;
+        path.moveTo({10, 0});
+        path.addArc({0, 0}, 10, 0, bad, false);
+        EXPECT_EQ(path.elements().size(), 2u) << bad;
+    }
 }
 
 TEST(Path, RoundedRectKeepsItsCornersOutside)

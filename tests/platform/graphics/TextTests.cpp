@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using gfx::Font;
 using gfx::LineBreakMode;
@@ -111,4 +112,30 @@ TEST(PangoText, MeasuresWithLiberationSans)
     wrapped.lineBreakMode = LineBreakMode::WordWrap;
     EXPECT_NEAR(provider.measure("The quick brown fox jumps over the lazy dog", Font("Helvetica", 15), wrapped).height,
         2 * lineHeight, 0.01);
+}
+
+// Callers ask for "any height" or "any width" with the largest float, as on the original
+// platform: such a bound limits nothing.
+TEST(TextMeasurement, HugeBoundsAreNoLimit)
+{
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    const Font font("Helvetica", 15);
+    const double huge[] = {std::numeric_limits<float>::max(), std::numeric_limits<double>::infinity(), 1e300};
+    gfx::PangoTextProvider pango;
+    gfx::FixedMetricsTextProvider fixed;
+    for (const gfx::TextProvider* provider : {static_cast<const gfx::TextProvider*>(&pango),
+             static_cast<const gfx::TextProvider*>(&fixed)}) {
+        TextConstraints wrapped;
+        wrapped.width = 100;
+        const Size unlimited = provider->measure(text, font, wrapped);
+        const Size oneLine = provider->measure(text, font, {});
+        for (double bound : huge) {
+            TextConstraints tall = wrapped;
+            tall.height = bound;
+            EXPECT_EQ(provider->measure(text, font, tall), unlimited) << bound;
+            TextConstraints wide;
+            wide.width = bound;
+            EXPECT_EQ(provider->measure(text, font, wide), oneLine) << bound;
+        }
+    }
 }
