@@ -74,56 +74,25 @@ void ActionSheet::setActionSheetStyle(ActionSheetStyle style)
 
 int ActionSheet::addButtonWithTitle(std::string title)
 {
-    _buttonTitles.push_back(std::move(title));
+    int index = _choices.add(std::move(title));
     if (_visible)
         rebuildButtons();
-    return int(_buttonTitles.size()) - 1;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? _buttonTitles[size_t(index)] : std::string();
-}
-
-int ActionSheet::firstOtherButtonIndex() const
-{
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != _cancelButtonIndex && i != _destructiveButtonIndex)
-            return i;
-    }
-    return -1;
-}
-
-std::shared_ptr<Button> ActionSheet::buttonAtIndex(int index) const
-{
-    return index >= 0 && size_t(index) < _buttons.size() ? _buttons[size_t(index)] : nullptr;
+    return index;
 }
 
 void ActionSheet::rebuildButtons()
 {
-    for (const auto& button : _buttons)
-        button->removeFromSuperview();
-    _buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setTitle(_buttonTitles[size_t(i)], ControlStateNormal);
-        button->setTitleFont(gfx::Font::boldSystemFont(19));
-        bool destructive = i == _destructiveButtonIndex;
-        bool cancel = i == _cancelButtonIndex;
-        button->setTitleColor(destructive || cancel ? gfx::Color::white() : gfx::Color::grey(0.1), ControlStateNormal);
-        button->setBackgroundColor(destructive ? gfx::Color(0.8, 0.1, 0.1) : cancel ? gfx::Color::grey(0.3) : gfx::Color::grey(0.95));
-        button->layer()->setCornerRadius(8);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->addAction(
-            [weak, i](Control&) {
-                if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock()))
-                    self->pressButton(i);
-            },
-            ControlEventTouchUpInside);
-        addSubview(button);
-        _buttons.push_back(button);
-    }
-    setNeedsLayout();
+    _choices.rebuild(
+        *this,
+        [this](Button& button, int i) {
+            button.setTitleFont(gfx::Font::boldSystemFont(19));
+            bool destructive = i == _destructiveButtonIndex;
+            bool cancel = i == _cancelButtonIndex;
+            button.setTitleColor(destructive || cancel ? gfx::Color::white() : gfx::Color::grey(0.1), ControlStateNormal);
+            button.setBackgroundColor(destructive ? gfx::Color(0.8, 0.1, 0.1) : cancel ? gfx::Color::grey(0.3) : gfx::Color::grey(0.95));
+            button.layer()->setCornerRadius(8);
+        },
+        [](View& self, int i) { static_cast<ActionSheet&>(self).pressButton(i); });
 }
 
 double ActionSheet::contentHeight() const
@@ -131,7 +100,7 @@ double ActionSheet::contentHeight() const
     double height = padding;
     if (!_title.empty())
         height += gfx::Text::sizeWithFont(_title, titleFont(), gfx::Size(bounds().width() - 2 * padding, 1000)).height + buttonGap;
-    height += double(_buttonTitles.size()) * (buttonHeight + buttonGap) - buttonGap;
+    height += double(_choices.count()) * (buttonHeight + buttonGap) - buttonGap;
     if (_cancelButtonIndex >= 0)
         height += cancelGap - buttonGap;
     return height + padding;
@@ -139,14 +108,15 @@ double ActionSheet::contentHeight() const
 
 void ActionSheet::layoutSubviews()
 {
+    const auto& buttons = _choices.buttons();
     gfx::Rect box = bounds();
     double y = padding;
     if (!_title.empty())
         y += gfx::Text::sizeWithFont(_title, titleFont(), gfx::Size(box.width() - 2 * padding, 1000)).height + buttonGap;
-    for (int i = 0; i < int(_buttons.size()); ++i) {
+    for (int i = 0; i < int(buttons.size()); ++i) {
         if (i == _cancelButtonIndex)
             continue;
-        _buttons[size_t(i)]->setFrame({padding, y, box.width() - 2 * padding, buttonHeight});
+        buttons[size_t(i)]->setFrame({padding, y, box.width() - 2 * padding, buttonHeight});
         y += buttonHeight + buttonGap;
     }
     if (auto cancel = buttonAtIndex(_cancelButtonIndex))
@@ -204,10 +174,7 @@ void ActionSheet::show(bool animated)
     rebuildButtons();
     double height = contentHeight();
     gfx::Rect shown{box.minX(), box.maxY() - height, box.width(), height};
-    _veil = std::make_shared<View>(box);
-    _veil->setBackgroundColor(gfx::Color::grey(0, 0.4));
-    _veil->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
-    window->addSubview(_veil);
+    _veil.cover(*window);
     window->addSubview(self);
     setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleTopMargin);
     // Weakly: the animation belongs to this view's layer.
@@ -249,10 +216,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
         if (!self)
             return;
         self->removeFromSuperview();
-        if (self->_veil) {
-            self->_veil->removeFromSuperview();
-            self->_veil.reset();
-        }
+        self->_veil.remove();
         if (auto delegate = self->_delegate.lock())
             delegate->didDismissWithButtonIndex(*self, index);
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ChoiceButtons.h"
+#include "platform/ui/ModalVeil.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -47,14 +49,14 @@ public:
     void setActionSheetStyle(ActionSheetStyle style);
 
     int addButtonWithTitle(std::string title);
-    int numberOfButtons() const { return int(_buttonTitles.size()); }
-    std::string buttonTitleAtIndex(int index) const;
+    int numberOfButtons() const { return _choices.count(); }
+    std::string buttonTitleAtIndex(int index) const { return _choices.titleAt(index); }
     int cancelButtonIndex() const { return _cancelButtonIndex; }
     void setCancelButtonIndex(int index) { _cancelButtonIndex = index; }
     int destructiveButtonIndex() const { return _destructiveButtonIndex; }
     void setDestructiveButtonIndex(int index) { _destructiveButtonIndex = index; }
-    int firstOtherButtonIndex() const;
-    std::shared_ptr<Button> buttonAtIndex(int index) const;
+    int firstOtherButtonIndex() const { return _choices.firstIndexExcept(_cancelButtonIndex, _destructiveButtonIndex); }
+    std::shared_ptr<Button> buttonAtIndex(int index) const { return _choices.buttonAt(index); }
 
     bool isVisible() const { return _visible; }
     void showInView(const std::shared_ptr<View>& view);
@@ -78,12 +80,11 @@ private:
     std::string _title;
     std::weak_ptr<ActionSheetDelegate> _delegate;
     ActionSheetStyle _style = ActionSheetStyle::Automatic;
-    std::vector<std::string> _buttonTitles;
-    std::vector<std::shared_ptr<Button>> _buttons;
+    ChoiceButtons _choices;
     int _cancelButtonIndex = -1;
     int _destructiveButtonIndex = -1;
     bool _visible = false;
-    std::shared_ptr<View> _veil;
+    ModalVeil _veil;
 };
 
 } // namespace ui

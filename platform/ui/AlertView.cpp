@@ -124,54 +124,23 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(size_t index) const
 
 int AlertView::addButtonWithTitle(std::string title)
 {
-    _buttonTitles.push_back(std::move(title));
+    int index = _choices.add(std::move(title));
     if (_visible)
         rebuildButtons();
-    return int(_buttonTitles.size()) - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? _buttonTitles[size_t(index)] : std::string();
-}
-
-int AlertView::firstOtherButtonIndex() const
-{
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != _cancelButtonIndex)
-            return i;
-    }
-    return -1;
-}
-
-std::shared_ptr<Button> AlertView::buttonAtIndex(int index) const
-{
-    return index >= 0 && size_t(index) < _buttons.size() ? _buttons[size_t(index)] : nullptr;
+    return index;
 }
 
 void AlertView::rebuildButtons()
 {
-    for (const auto& button : _buttons)
-        button->removeFromSuperview();
-    _buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setTitle(_buttonTitles[size_t(i)], ControlStateNormal);
-        button->setTitleColor(gfx::Color::white(), ControlStateNormal);
-        button->setTitleFont(gfx::Font::boldSystemFont(17));
-        button->setBackgroundColor(i == _cancelButtonIndex ? gfx::Color(0.2, 0.25, 0.4) : gfx::Color(0.3, 0.4, 0.65));
-        button->layer()->setCornerRadius(6);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->addAction(
-            [weak, i](Control&) {
-                if (auto self = std::static_pointer_cast<AlertView>(weak.lock()))
-                    self->pressButton(i);
-            },
-            ControlEventTouchUpInside);
-        addSubview(button);
-        _buttons.push_back(button);
-    }
-    setNeedsLayout();
+    _choices.rebuild(
+        *this,
+        [this](Button& button, int i) {
+            button.setTitleColor(gfx::Color::white(), ControlStateNormal);
+            button.setTitleFont(gfx::Font::boldSystemFont(17));
+            button.setBackgroundColor(i == _cancelButtonIndex ? gfx::Color(0.2, 0.25, 0.4) : gfx::Color(0.3, 0.4, 0.65));
+            button.layer()->setCornerRadius(6);
+        },
+        [](View& self, int i) { static_cast<AlertView&>(self).pressButton(i); });
 }
 
 double AlertView::contentHeight() const
@@ -180,13 +149,14 @@ double AlertView::contentHeight() const
     if (!_message.empty())
         height += fieldGap + wrapped(_message, messageFont()).height;
     height += double(_fields.size()) * (fieldHeight + fieldGap) + buttonGap;
-    size_t rows = _buttonTitles.size() == 2 ? 1 : _buttonTitles.size();
+    size_t rows = _choices.count() == 2 ? 1 : size_t(_choices.count());
     height += double(rows) * (buttonHeight + buttonGap) + padding - buttonGap;
     return height;
 }
 
 void AlertView::layoutSubviews()
 {
+    const auto& buttons = _choices.buttons();
     double y = padding + wrapped(_title, titleFont()).height;
     if (!_message.empty())
         y += fieldGap + wrapped(_message, messageFont()).height;
@@ -197,19 +167,19 @@ void AlertView::layoutSubviews()
     }
     y += buttonGap;
     double buttonWidth = width - 2 * padding;
-    if (_buttons.size() == 2) {
+    if (buttons.size() == 2) {
         // Side by side, the cancel button on the left.
         double half = (buttonWidth - buttonGap) / 2;
         int left = _cancelButtonIndex == 1 ? 1 : 0;
-        _buttons[size_t(left)]->setFrame({padding, y, half, buttonHeight});
-        _buttons[size_t(1 - left)]->setFrame({padding + half + buttonGap, y, half, buttonHeight});
+        buttons[size_t(left)]->setFrame({padding, y, half, buttonHeight});
+        buttons[size_t(1 - left)]->setFrame({padding + half + buttonGap, y, half, buttonHeight});
         return;
     }
     // Stacked, the cancel button last.
-    for (int i = 0; i < int(_buttons.size()); ++i) {
+    for (int i = 0; i < int(buttons.size()); ++i) {
         if (i == _cancelButtonIndex)
             continue;
-        _buttons[size_t(i)]->setFrame({padding, y, buttonWidth, buttonHeight});
+        buttons[size_t(i)]->setFrame({padding, y, buttonWidth, buttonHeight});
         y += buttonHeight + buttonGap;
     }
     if (auto cancel = buttonAtIndex(_cancelButtonIndex))
@@ -253,10 +223,7 @@ void AlertView::show()
     rebuildButtons();
 
     gfx::Rect box = window->bounds();
-    _veil = std::make_shared<View>(box);
-    _veil->setBackgroundColor(gfx::Color::grey(0, 0.4));
-    _veil->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
-    window->addSubview(_veil);
+    _veil.cover(*window);
     setAutoresizingMask(ViewAutoresizingFlexibleLeftMargin | ViewAutoresizingFlexibleRightMargin
         | ViewAutoresizingFlexibleTopMargin | ViewAutoresizingFlexibleBottomMargin);
     window->addSubview(self);
@@ -305,10 +272,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
         if (!self)
             return;
         self->removeFromSuperview();
-        if (self->_veil) {
-            self->_veil->removeFromSuperview();
-            self->_veil.reset();
-        }
+        self->_veil.remove();
         if (auto delegate = self->_delegate.lock())
             delegate->didDismissWithButtonIndex(*self, index);
     };

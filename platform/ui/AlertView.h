@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ChoiceButtons.h"
+#include "platform/ui/ModalVeil.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -53,13 +55,13 @@ public:
     std::shared_ptr<TextField> textFieldAtIndex(size_t index) const;
 
     int addButtonWithTitle(std::string title);
-    int numberOfButtons() const { return int(_buttonTitles.size()); }
-    std::string buttonTitleAtIndex(int index) const;
+    int numberOfButtons() const { return _choices.count(); }
+    std::string buttonTitleAtIndex(int index) const { return _choices.titleAt(index); }
     int cancelButtonIndex() const { return _cancelButtonIndex; }
     void setCancelButtonIndex(int index) { _cancelButtonIndex = index; }
-    int firstOtherButtonIndex() const;
+    int firstOtherButtonIndex() const { return _choices.firstIndexExcept(_cancelButtonIndex); }
     // The button view of that index, while shown.
-    std::shared_ptr<Button> buttonAtIndex(int index) const;
+    std::shared_ptr<Button> buttonAtIndex(int index) const { return _choices.buttonAt(index); }
 
     bool isVisible() const { return _visible; }
     // Over the key window; nothing happens without one.
@@ -85,11 +87,10 @@ private:
     std::weak_ptr<AlertViewDelegate> _delegate;
     AlertViewStyle _style = AlertViewStyle::Default;
     std::vector<std::shared_ptr<TextField>> _fields;
-    std::vector<std::string> _buttonTitles;
-    std::vector<std::shared_ptr<Button>> _buttons;
+    ChoiceButtons _choices;
     int _cancelButtonIndex = -1;
     bool _visible = false;
-    std::shared_ptr<View> _veil;
+    ModalVeil _veil;
 };
 
 } // namespace ui

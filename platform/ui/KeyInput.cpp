@@ -1,6 +1,14 @@
 #include "platform/ui/KeyInput.h"
 
+#include <algorithm>
+
 namespace ui {
+
+TextRange clampedRange(TextRange range, size_t textLength)
+{
+    size_t location = std::min(range.location, textLength);
+    return {location, std::min(range.length, textLength - location)};
+}
 
 size_t lastCharacterLength(const std::string& text)
 {

@@ -26,6 +26,8 @@ public:
     virtual void deleteBackward() = 0;
 };
 
+// The range cut to what a text of that many bytes holds.
+TextRange clampedRange(TextRange range, size_t textLength);
 // The byte length of the last UTF-8 character of the text (0 for empty text).
 size_t lastCharacterLength(const std::string& text);
 // The byte length of the UTF-8 character that starts with this byte.

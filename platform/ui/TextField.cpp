@@ -106,10 +106,7 @@ bool TextField::resignFirstResponder()
 void TextField::replace(TextRange range, const std::string& replacement)
 {
     auto keep = weak_from_this().lock();
-    if (range.location > _text.size())
-        range.location = _text.size();
-    if (range.length > _text.size() - range.location)
-        range.length = _text.size() - range.location;
+    range = clampedRange(range, _text.size());
     if (auto delegate = _delegate.lock(); delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement))
         return;
     _text.replace(range.location, range.length, replacement);

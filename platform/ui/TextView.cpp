@@ -89,8 +89,7 @@ bool TextView::resignFirstResponder()
 void TextView::replace(TextRange range, const std::string& replacement)
 {
     auto keep = weak_from_this().lock();
-    range.location = std::min(range.location, _text.size());
-    range.length = std::min(range.length, _text.size() - range.location);
+    range = clampedRange(range, _text.size());
     auto delegate = _textDelegate.lock();
     if (delegate && !delegate->shouldChangeTextInRange(*this, range, replacement))
         return;

@@ -1,10 +1,6 @@
 #include "tests/app/AppFixture.h"
 
 #include "core/KestravaManager.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Container.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
@@ -19,66 +15,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace app_testing {
 
-namespace fs = std::filesystem;
 using foundation::Value;
 
-namespace {
-
-fs::path demoBundleSource()
-{
-    const char* source = std::getenv("KESTRAVA_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "resources";
-}
-
-// The value with the one at the path replaced (or removed, for null); the dictionaries on
-// the way are made when missing.
-Value replacing(Value root, const std::vector<std::string>& path, size_t depth, Value value)
-{
-    if (depth == path.size())
-        return value;
-    if (!root.isDictionary())
-        root = foundation::Dictionary();
-    auto* dictionary = root.mutableDictionary();
-    const auto& key = path[depth];
-    Value child = dictionary->contains(key) ? *dictionary->find(key) : Value();
-    auto replaced = replacing(std::move(child), path, depth + 1, std::move(value));
-    if (replaced.isNull())
-        dictionary->remove(key);
-    else
-        dictionary->set(key, std::move(replaced));
-    return root;
-}
-
-} // namespace
-
 AppTest::AppTest()
-    : _bundle(_folder.path() / "bundle")
-    , _savedDevice(foundation::DeviceProfile::current())
+    : ManagerFixture("resources")
     , _savedNetworkSettings(net::Settings::current())
     , _savedYouTubeWebHost(TQWPMedia::youTubeWebHost())
     , _savedYouTubeImageHost(TQWPMedia::youTubeImageHost())
 {
-    fs::copy(demoBundleSource(), _bundle, fs::copy_options::recursive);
-    auto info = foundation::PropertyList::readFile(_bundle / "Info.plist");
-    if (!info)
-        throw std::runtime_error("the demo bundle has no readable Info.plist");
-    _info = std::move(*info);
-
-    foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::iphone());
-    foundation::Container::setCurrent(std::make_shared<foundation::Container>(_folder.path() / "home"));
-    foundation::UserDefaults::resetStandard();
-    foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(_bundle));
     gfx::Image::clearNamedCache();
     foundation::Settings::setOverride("ServiceBaseURL", _server.url("/service"));
     _server.reply(subscribePath, testing_support::Reply::text(R"({"status":"pending"})"));
     _server.reply(eventsPath, testing_support::Reply::text(R"({"status":"recorded"})"));
 
-    KestravaManager::resetDefaultManagerForTesting();
     SVManager::resetDefaultManager();
     sdk::BetaSDK::setShared(nullptr);
     sdk::Analytics::setSharedInstance(nullptr);
@@ -106,36 +59,11 @@ AppTest::~AppTest()
     net::Settings::setCurrent(_savedNetworkSettings);
     TQWPMedia::setYouTubeHosts(_savedYouTubeWebHost, _savedYouTubeImageHost);
     gfx::Image::clearNamedCache();
-    foundation::UserDefaults::resetStandard();
-    foundation::Bundle::setMain(nullptr);
-    foundation::Container::setCurrent(nullptr);
-    foundation::DeviceProfile::setCurrent(_savedDevice);
-}
-
-void AppTest::setConfiguration(const std::vector<std::string>& keyPath, Value value)
-{
-    auto path = keyPath;
-    path.insert(path.begin(), "Kestrava");
-    _info = replacing(std::move(_info), path, 0, std::move(value));
-    writeBundle();
-}
-
-void AppTest::setInfo(const std::string& key, Value value)
-{
-    _info = replacing(std::move(_info), {key}, 0, std::move(value));
-    writeBundle();
-}
-
-void AppTest::writeBundle()
-{
-    if (!foundation::files::writeAtomically(_bundle / "Info.plist", foundation::PropertyList::writeXML(_info)))
-        throw std::runtime_error("cannot write the test bundle");
-    foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(_bundle));
 }
 
 void AppTest::setDevice(foundation::DeviceProfile profile)
 {
-    foundation::DeviceProfile::setCurrent(std::move(profile));
+    ManagerFixture::setDevice(std::move(profile));
     gfx::Image::clearNamedCache();
 }
 

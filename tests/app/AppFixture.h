@@ -6,11 +6,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/Settings.h"
 #include "platform/ui/Application.h"
-#include "tests/support/ManualClockFixture.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/core/ManagerFixture.h"
 #include "tests/support/TestServer.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +25,7 @@ inline constexpr const char* eventsPath = "/service/product/events/add";
 // bundle, a fresh container, a phone, a manual clock, fresh shared managers and SDKs, the
 // maker's service on a loopback server and every log line captured. All of it is put back
 // afterwards.
-class AppTest : public testing_support::ManualClockFixture {
+class AppTest : public core_testing::ManagerFixture {
 protected:
     AppTest();
     ~AppTest() override;
@@ -37,11 +35,7 @@ protected:
     testing_support::TestServer& server() { return _server; }
     const foundation::LogCapture& logs() const { return _logs; }
 
-    // Sets the value at the key path inside the "Kestrava" dictionary (a null value removes
-    // it); the main bundle reads its Info.plist again.
-    void setConfiguration(const std::vector<std::string>& keyPath, foundation::Value value);
-    // The same for a key at the top of Info.plist.
-    void setInfo(const std::string& key, foundation::Value value);
+    // Also forgets the images drawn for the former device.
     void setDevice(foundation::DeviceProfile profile);
     // The service's answer to subscriptions, as the next run finds it stored.
     void storeRegistered(bool registered);
@@ -64,14 +58,8 @@ protected:
     std::vector<std::string> serviceJournal() const;
 
 private:
-    void writeBundle();
-
     foundation::LogCapture _logs;
-    testing_support::TemporaryFolder _folder;
     testing_support::TestServer _server;
-    std::filesystem::path _bundle;
-    foundation::Value _info;
-    foundation::DeviceProfile _savedDevice;
     net::Settings _savedNetworkSettings;
     std::string _savedYouTubeWebHost;
     std::string _savedYouTubeImageHost;

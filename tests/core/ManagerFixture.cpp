@@ -16,10 +16,10 @@ using foundation::Value;
 
 namespace {
 
-fs::path testBundleSource()
+fs::path inSources(const fs::path& relative)
 {
     const char* source = std::getenv("KESTRAVA_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "tests/core/bundle";
+    return fs::path(source ? source : ".") / relative;
 }
 
 // The value with the one at the path replaced (or removed, for null); the dictionaries on
@@ -43,15 +43,17 @@ Value replacing(Value root, const std::vector<std::string>& path, size_t depth, 
 
 } // namespace
 
-ManagerFixture::ManagerFixture()
+ManagerFixture::ManagerFixture() : ManagerFixture("tests/core/bundle") {}
+
+ManagerFixture::ManagerFixture(const fs::path& bundleInSources)
     : _home(_folder.path() / "home")
     , _bundle(_folder.path() / "bundle")
     , _savedDevice(foundation::DeviceProfile::current())
 {
-    fs::copy(testBundleSource(), _bundle, fs::copy_options::recursive);
+    fs::copy(inSources(bundleInSources), _bundle, fs::copy_options::recursive);
     auto info = foundation::PropertyList::readFile(_bundle / "Info.plist");
     if (!info)
-        throw std::runtime_error("the test bundle has no readable Info.plist");
+        throw std::runtime_error("the bundle " + bundleInSources.string() + " has no readable Info.plist");
     _info = std::move(*info);
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::iphone());
     foundation::Container::setCurrent(std::make_shared<foundation::Container>(_home));

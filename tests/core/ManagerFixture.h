@@ -19,6 +19,8 @@ namespace core_testing {
 class ManagerFixture : public testing_support::ManualClockFixture {
 protected:
     ManagerFixture();
+    // With a copy of this bundle, a folder of the source tree, in place of the test bundle.
+    explicit ManagerFixture(const std::filesystem::path& bundleInSources);
     ~ManagerFixture() override;
 
     // Sets the value at the key path inside the "Kestrava" dictionary (a null value removes
