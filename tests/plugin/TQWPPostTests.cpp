@@ -182,3 +182,17 @@ TEST_F(LocalizedDate, SaysTheTimeTodayYesterdayAndTheDateBefore)
     EXPECT_EQ(textFor(2012, 5, 7, 8, 30), "Monday 7 May 2012");
     EXPECT_FALSE(TQWPPost().localizedDateString());
 }
+
+// Rome's clocks go forward on 31 March 2013 (a 23-hour day) and back on 27 October (25 hours).
+TEST_F(LocalizedDate, YesterdayIsTheCalendarDayBeforeAlsoWhenTheClocksChange)
+{
+    auto at = [](int month, int day, int hour, int minute) {
+        return *foundation::Calendar::current().dateFromComponents({2013, month, day, hour, minute, 0, 0});
+    };
+    clock().setNow(at(4, 1, 0, 30));
+    EXPECT_EQ(textFor(2013, 3, 31, 10, 0), "Ieri 10:00");
+    EXPECT_EQ(textFor(2013, 3, 30, 23, 45), "Saturday 30 Mar 2013");
+    clock().setNow(at(10, 27, 23, 30));
+    EXPECT_EQ(textFor(2013, 10, 26, 20, 0), "Ieri 20:00");
+    EXPECT_EQ(textFor(2013, 10, 27, 0, 45), "00:45");
+}

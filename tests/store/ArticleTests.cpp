@@ -61,6 +61,32 @@ TEST_F(ArticleTest, DateTextIsRelativeToTodayAroundMidnightAndNewYear)
     }
 }
 
+// Rome's clocks go forward on 31 March 2030 (a 23-hour day) and back on 27 October (25 hours).
+TEST_F(ArticleTest, YesterdayIsTheCalendarDayBeforeAlsoWhenTheClocksChange)
+{
+    struct Case {
+        Date now;
+        Date published;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {rome(2030, 4, 1, 0, 30), rome(2030, 3, 31, 10, 0), "Yesterday 10:00"},
+        {rome(2030, 4, 1, 0, 30), rome(2030, 3, 30, 23, 45), "Saturday 30 Mar 2030"},
+        {rome(2030, 3, 31, 23, 30), rome(2030, 3, 30, 23, 45), "Yesterday 23:45"},
+        {rome(2030, 10, 27, 23, 30), rome(2030, 10, 26, 20, 0), "Yesterday 20:00"},
+        {rome(2030, 10, 27, 23, 30), rome(2030, 10, 27, 0, 45), "00:45"},
+        {rome(2030, 10, 28, 0, 30), rome(2030, 10, 27, 0, 15), "Yesterday 00:15"},
+        {rome(2030, 10, 28, 0, 30), rome(2030, 10, 26, 23, 50), "Saturday 26 Oct 2030"},
+    };
+    auto stored = article();
+    for (const auto& c : cases) {
+        clock().setNow(c.now);
+        stored->setPubDate(c.published);
+        EXPECT_EQ(stored->localizedDateString(), c.expected)
+            << c.now.timeIntervalSince1970() << " " << c.published.timeIntervalSince1970();
+    }
+}
+
 TEST_F(ArticleTest, DateTextUsesTheLocalizedYesterdayPatternAndTheDevicesTimeZone)
 {
     writeBundle("http://site.test", "\"'Yesterday' HH:mm\" = \"'Ieri alle' HH:mm\";");
