@@ -73,7 +73,6 @@ TEST(TQWPPost, MainMediaURLsAreEscapedOnceAndTheMediaURLsNotAtAll)
     post.addMedia(imageWithURL("http://s/foto estate.jpg"));
     post.addMedia(TQWPMedia::videoWithYouTubeCode("a b"));
     EXPECT_FALSE(post.mainImage()->imageURL());
-    EXPECT_FALSE(post.mainVideo()->videoURL());
     ASSERT_TRUE(post.mainVideoURL());
     EXPECT_EQ(post.mainVideoURL()->absoluteString(), "http://www.youtube.com/v/a%20b");
     EXPECT_FALSE(TQWPPost().mainImageURL());
@@ -106,12 +105,22 @@ TEST(TQWPCategory, ListsItsPostsWithoutKeepingThemAlive)
     EXPECT_TRUE(category.posts().empty());
 }
 
-// A code from the site never makes the still image another path or host of YouTube's.
-TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImage)
+// A code from the site never makes the still image or the video page another path, query
+// or fragment of YouTube's.
+TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImageAndTheVideoPage)
 {
     auto video = TQWPMedia::videoWithYouTubeCode("../x?y#z");
     ASSERT_TRUE(video->previewImageURL());
     EXPECT_EQ(video->previewImageURL()->absoluteString(), "http://img.youtube.com/vi/..%2Fx%3Fy%23z/0.jpg");
+    EXPECT_EQ(video->fullMediaURLString(), "http://www.youtube.com/v/..%2Fx%3Fy%23z");
+    ASSERT_TRUE(video->videoURL());
+    EXPECT_EQ(video->videoURL()->path(), "/v/..%2Fx%3Fy%23z");
+    EXPECT_EQ(video->videoURL()->query(), std::nullopt);
+
+    TQWPPost post;
+    post.addMedia(video);
+    ASSERT_TRUE(post.mainVideoURL());
+    EXPECT_EQ(post.mainVideoURL()->absoluteString(), "http://www.youtube.com/v/..%2Fx%3Fy%23z");
 }
 
 TEST(TQWPMedia, VideosHaveTheirPageAndStillImageOnYouTubesHosts)
