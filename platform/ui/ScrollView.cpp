@@ -380,14 +380,18 @@ void ScrollView::fadeIndicators()
             indicators.push_back(std::move(*indicator));
         indicator->reset();
     }
+    // The animation lives in the indicators' layers: its completion holds them weakly.
+    std::vector<std::weak_ptr<View>> fading(indicators.begin(), indicators.end());
     View::animateWithDuration(indicatorFadeDuration, 0, ViewAnimationOptionAllowUserInteraction,
         [&] {
             for (const auto& indicator : indicators)
                 indicator->setAlpha(0);
         },
-        [indicators](bool) {
-            for (const auto& indicator : indicators)
-                indicator->removeFromSuperview();
+        [fading](bool) {
+            for (const auto& weak : fading) {
+                if (auto indicator = weak.lock())
+                    indicator->removeFromSuperview();
+            }
         });
 }
 

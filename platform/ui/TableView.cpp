@@ -962,12 +962,17 @@ void TableView::applyUpdates(Updates updates)
             for (const auto& view : leaving)
                 view->setAlpha(0);
         },
-        [weak, leaving](bool) {
+        // The animation lives in the leaving views' layers: its completion holds them
+        // weakly (the table keeps them as subviews until then).
+        [weak, fading = std::vector<std::weak_ptr<View>>(leaving.begin(), leaving.end())](bool) {
             auto table = std::static_pointer_cast<TableView>(weak.lock());
             if (!table)
                 return;
             --table->_runningUpdateAnimations;
-            for (const auto& view : leaving) {
+            for (const auto& faded : fading) {
+                auto view = faded.lock();
+                if (!view)
+                    continue;
                 if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view))
                     table->enqueue(cell);
                 else
