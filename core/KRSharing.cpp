@@ -1,6 +1,7 @@
 #include "core/KRSharing.h"
 
 #include "core/KRShareMail.h"
+#include "core/KRSiteText.h"
 #include "core/KestravaManager.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Log.h"
@@ -13,13 +14,6 @@
 
 #include <fmt/format.h>
 
-std::string KRSharing::plainSiteText(const std::string& text)
-{
-    // Site texts come with their character references ("&#8217;") as the site wrote them;
-    // the decoding of site text goes here once, for every sheet and subject.
-    return text;
-}
-
 void KRSharing::shareArticleWithService(
     const std::string& serviceType, const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& controller)
 {
@@ -28,7 +22,7 @@ void KRSharing::shareArticleWithService(
     auto sheet = social::ComposeViewController::composeViewControllerForServiceType(serviceType);
     if (!sheet)
         return;
-    sheet->setInitialText(plainSiteText(article->title().value_or("")));
+    sheet->setInitialText(KRSiteText::plainText(article->title().value_or("")));
     if (auto image = article->mainImage())
         sheet->addImage(std::move(image));
     if (auto text = article->url()) {
@@ -49,7 +43,7 @@ void KRSharing::shareArticleWithMail(const std::shared_ptr<Article>& article,
         return;
     }
     composer->setMailComposeDelegate(std::move(delegate));
-    composer->setSubject(plainSiteText(article->title().value_or("")));
+    composer->setSubject(KRSiteText::plainText(article->title().value_or("")));
     composer->setMessageBody(KRShareMail::HTMLBody(KRShareMail::contentForArticle(*article)), true);
     composer->view()->setTag(foundation::Value(article->postID().value_or("")).intValue());
     if (foundation::DeviceProfile::current().isPad())

@@ -23,11 +23,12 @@ class ViewController;
 class KRSharing {
 public:
     // The compose sheet of the service (social::ServiceTypeFacebook or Twitter) with the
-    // article's title, its cached main picture when there is one (nothing is downloaded)
-    // and its URL, presented animated. Without an article or a presenter, nothing.
+    // article's title as plain text, its cached main picture when there is one (nothing is
+    // downloaded) and its URL, presented animated. Without an article or a presenter,
+    // nothing.
     static void shareArticleWithService(
         const std::string& serviceType, const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& controller);
-    // The mail composer with the article's title as subject, the share mail's HTML body and
+    // The mail composer with the article's title (plain text) as subject, the share mail's HTML body and
     // the post id as its view's tag, as a form sheet on a pad. When the device cannot send
     // mail nothing is presented and the reader is not told: the cells call without asking
     // and the share menu asks first.
@@ -36,7 +37,4 @@ public:
     // The composer's answer: a sent mail records "sharing", "email" and the post id; the
     // composer is dismissed, animated, whatever the answer.
     static void mailComposeFinished(social::MailComposeViewController& controller, social::MailComposeResult result);
-
-    // A site text (a title) as plain text for a field that does not draw markup.
-    static std::string plainSiteText(const std::string& text);
 };

@@ -212,7 +212,7 @@ bool RecordingURLOpener::openURL(const foundation::URL& url)
 std::shared_ptr<gfx::Image> renderKeyWindow(double scale)
 {
     auto window = Window::keyWindow();
-    return window ? Renderer::render(*window, scale) : nullptr;
+    return window ? Renderer::renderScreen(*window, scale) : nullptr;
 }
 
 } // namespace ui::testing

@@ -129,7 +129,7 @@ TEST_F(KestravaManagerSharing, FacebookAndTwitterSheetsCarryTitlePictureAndLink)
         auto sheet = presented<ComposeViewController>();
         ASSERT_TRUE(sheet) << service;
         EXPECT_EQ(sheet->serviceType(), service);
-        EXPECT_EQ(sheet->text(), "Città in festa &#8211; <b>tutti</b>");
+        EXPECT_EQ(sheet->text(), "Città in festa – <b>tutti</b>") << "the title as plain text";
         ASSERT_EQ(sheet->images().size(), 1u) << service;
         EXPECT_EQ(sheet->images()[0]->pixelWidth(), 4);
         ASSERT_EQ(sheet->URLs().size(), 1u) << service;
@@ -165,11 +165,11 @@ TEST_F(KestravaManagerSharing, MailCarriesSubjectBodyTagAndNoRecipient)
     ui::testing::advance(0.5);
     auto composer = presented<MailComposeViewController>();
     ASSERT_TRUE(composer);
-    EXPECT_EQ(composer->subject(), "Città in festa &#8211; <b>tutti</b>");
+    EXPECT_EQ(composer->subject(), "Città in festa – <b>tutti</b>");
     EXPECT_TRUE(composer->toRecipients().empty());
     EXPECT_TRUE(composer->isBodyHTML());
     EXPECT_EQ(composer->messageBody(),
-        "<HTML><a href=\"https://news.example.com/?p=1234\"><h3>Città in festa &amp;#8211; &lt;b&gt;tutti&lt;/b&gt;</h3></a>"
+        "<HTML><a href=\"https://news.example.com/?p=1234\"><h3>Città in festa – &lt;b&gt;tutti&lt;/b&gt;</h3></a>"
         "<a href=\"http://127.0.0.1:8765/app\"><h5>Get the app</h5></a>"
         "<div style=\"color:gray;font-size:15px;\">Una giornata di sole</div>"
         "<img src=\"https://news.example.com/wp-content/uploads/festa.png\">");
@@ -198,7 +198,7 @@ TEST_F(KestravaManagerSharing, SentMailRecordsTheEventAndParsesBack)
     if (!parsed)
         GTEST_SKIP() << "python3 cannot be run here";
     EXPECT_EQ((*parsed)["defects"], Value(foundation::Array {}));
-    EXPECT_EQ((*parsed)["subject"], Value("Città in festa &#8211; <b>tutti</b>"));
+    EXPECT_EQ((*parsed)["subject"], Value("Città in festa – <b>tutti</b>"));
     EXPECT_EQ((*parsed)["to"], Value(foundation::Array { "friend@example.org" }));
     EXPECT_EQ((*parsed)["contentType"], Value("text/html"));
     EXPECT_EQ((*parsed)["body"], Value(composer->messageBody()));
