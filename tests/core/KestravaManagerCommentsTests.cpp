@@ -7,8 +7,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ErrorCode.h"
 #include "platform/net/Session.h"
-#include "platform/net/Settings.h"
 #include "tests/core/ManagerFixture.h"
+#include "tests/support/NetworkTimeOut.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -268,16 +268,12 @@ TEST_F(KestravaManagerComments, SiteAnswerDecidesBetweenSentAndRefused)
 
 TEST_F(KestravaManagerComments, FormThatNeverAnswersTimesOutAsAFailure)
 {
-    auto saved = net::Settings::current();
-    auto quick = saved;
-    quick.timeOutSeconds = 0.25;
-    net::Settings::setCurrent(quick);
+    testing_support::NetworkTimeOut quick(0.25);
     Reply stall;
     stall.stall = true;
     server().reply("/wp-comments-post.php", stall);
     logInByHand();
     auto outcome = postAndWait();
-    net::Settings::setCurrent(saved);
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_TRUE(net::hasCode(outcome.errors[0], net::ErrorCode::TimedOut)) << outcome.errors[0].description();
 }

@@ -19,6 +19,7 @@
 #include "tests/core/ManagerFixture.h"
 #include "tests/support/AccountsFile.h"
 #include "tests/support/MailParsing.h"
+#include "tests/support/PresentingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,10 @@ protected:
         foundation::Settings::setOverride("MailSenderAddress", "reader@device.example");
         sdk::Analytics::setSharedInstance(nullptr);
         KestravaManager::startGoogleAnalyticsTracking();
-        ui::testing::useClock(&clock());
-        window = std::make_shared<ui::Window>();
-        window->makeKeyAndVisible();
-        presenter = std::make_shared<ui::ViewController>();
-        window->addSubview(presenter->view());
-        ui::testing::advance(0);
     }
 
     ~KestravaManagerSharing() override
     {
-        ui::testing::useClock(nullptr);
         sdk::Analytics::setSharedInstance(nullptr);
         foundation::Settings::removeOverrides();
     }
@@ -108,8 +102,8 @@ protected:
         return std::dynamic_pointer_cast<Controller>(presenter->presentedViewController());
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> presenter;
+    testing_support::PresentingWindow screen { clock() };
+    std::shared_ptr<ui::ViewController>& presenter = screen.presenter;
 };
 
 TEST_F(KestravaManagerSharing, FacebookAndTwitterSheetsCarryTitlePictureAndLink)

@@ -1,10 +1,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
 #include "platform/net/Session.h"
-#include "platform/net/Settings.h"
 #include "platform/net/SynchronousRequest.h"
 #include "platform/social/Request.h"
 #include "tests/platform/social/SocialFixture.h"
+#include "tests/support/NetworkTimeOut.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -134,16 +134,12 @@ TEST_F(SocialRequestTest, SynchronousRequestRefusesTheMainThreadAndWaitsElsewher
 
 TEST_F(SocialRequestTest, SynchronousRequestTimesOutLikeEveryRequest)
 {
-    auto saved = net::Settings::current();
-    auto quick = saved;
-    quick.timeOutSeconds = 0.25;
-    net::Settings::setCurrent(quick);
+    testing_support::NetworkTimeOut quick(0.25);
     Reply stall;
     stall.stall = true;
     server.reply("/slow", stall);
     auto url = *foundation::URL::URLWithString(server.url("/slow"));
     auto result = std::async(std::launch::async, [&] { return net::SynchronousRequest::fetch(url); }).get();
-    net::Settings::setCurrent(saved);
     EXPECT_FALSE(result.response);
     ASSERT_TRUE(result.error);
     EXPECT_TRUE(net::hasCode(*result.error, net::ErrorCode::TimedOut)) << result.error->description();

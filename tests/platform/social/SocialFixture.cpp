@@ -21,17 +21,10 @@ SocialFixture::SocialFixture() : _home(_folder.path() / "home")
     foundation::Settings::removeOverrides();
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::iphone());
     foundation::Container::setCurrent(std::make_shared<foundation::Container>(_home));
-    ui::testing::useClock(&clock());
-    window = std::make_shared<ui::Window>();
-    window->makeKeyAndVisible();
-    presenter = std::make_shared<ui::ViewController>();
-    window->addSubview(presenter->view());
-    ui::testing::advance(0);
 }
 
 SocialFixture::~SocialFixture()
 {
-    ui::testing::useClock(nullptr);
     foundation::Container::setCurrent(nullptr);
     foundation::Settings::removeOverrides();
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/AccountsFile.h"
 #include "tests/support/ManualClockFixture.h"
+#include "tests/support/PresentingWindow.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -37,13 +38,14 @@ protected:
     const std::filesystem::path& home() const { return _home; }
     const foundation::LogCapture& logs() const { return _logs; }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> presenter;
-
 private:
     testing_support::TemporaryFolder _folder;
     std::filesystem::path _home;
     foundation::LogCapture _logs;
+
+protected:
+    testing_support::PresentingWindow screen { clock() };
+    std::shared_ptr<ui::ViewController>& presenter = screen.presenter;
 };
 
 } // namespace social_testing
