@@ -18,6 +18,7 @@
 #include "store/Article.h"
 #include "tests/core/ManagerFixture.h"
 #include "tests/support/AccountsFile.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 #include "tests/support/MailParsing.h"
 #include "tests/support/PresentingWindow.h"
 

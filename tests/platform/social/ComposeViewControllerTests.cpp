@@ -6,6 +6,7 @@
 #include "platform/social/Request.h"
 #include "platform/ui/TestKit.h"
 #include "tests/platform/social/SocialFixture.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 
 #include <gtest/gtest.h>
 
