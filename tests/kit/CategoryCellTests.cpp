@@ -4,7 +4,7 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "tests/core/ManagerFixture.h"
+#include "tests/kit/KitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,8 @@ using gfx::Color;
 
 namespace {
 
-class CategoryViews : public core_testing::ManagerFixture {
+class CategoryViews : public kit_testing::KitFixture {
 protected:
-    CategoryViews() : ManagerFixture("resources") { gfx::Image::clearNamedCache(); }
-    ~CategoryViews() override { gfx::Image::clearNamedCache(); }
-
     // The lines a view drew when asked to redraw only a part of itself.
     static std::vector<gfx::Rect> strokes(ui::View& view, const gfx::Rect& dirty)
     {
@@ -48,7 +45,7 @@ TEST_F(CategoryViews, TheCellTakesThePadsSlateOrThePhonesPicture)
     SVCategoryCell phone(ui::TableViewCellStyle::Subtitle, "cell");
     auto picture = std::dynamic_pointer_cast<ui::ImageView>(phone.backgroundView());
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->image());
+    EXPECT_TRUE(showsPicture(picture->image(), "grayCellBackground.png"));
     EXPECT_EQ(phone.backgroundColor(), Color::clear());
     EXPECT_EQ(phone.textLabel()->textColor(), Color::grey(0.2));
     EXPECT_EQ(phone.textLabel()->font(), gfx::Font("Helvetica-Bold", 20));

@@ -2,8 +2,7 @@
 #include "kit/ZNTableView.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TestKit.h"
-#include "platform/ui/Window.h"
-#include "tests/support/ManualClockFixture.h"
+#include "tests/kit/KitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,19 +51,15 @@ public:
     std::vector<std::shared_ptr<ui::RefreshControl>> controls;
 };
 
-class PullAwareTables : public testing_support::ManualClockFixture {
+class PullAwareTables : public kit_testing::KitFixture {
 protected:
     PullAwareTables()
     {
-        kit::useClock(&clock());
-        window->makeKeyAndVisible();
         table->setDataSource(rows);
         table->setZandelDelegate(journal);
         window->addSubview(table);
         window->layoutIfNeeded();
     }
-    ~PullAwareTables() override { kit::useClock(nullptr); }
-
     void showRows(int count)
     {
         rows->rows = count;
@@ -73,7 +68,6 @@ protected:
         journal->calls.clear();
     }
 
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<ZNTableView> table = ZNTableView::make(gfx::Rect(0, 0, 320, 400));
