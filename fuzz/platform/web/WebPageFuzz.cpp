@@ -3,6 +3,7 @@
 #include "platform/graphics/CairoContext.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/PageLayout.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 
 #include <cstddef>
 #include <cstdint>

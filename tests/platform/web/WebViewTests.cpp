@@ -1,4 +1,5 @@
 #include "tests/platform/web/WebViewTestFixture.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
