@@ -43,10 +43,11 @@ std::optional<foundation::URL> urlOf(const std::optional<std::string>& string)
     return foundation::URL::URLWithString(*string);
 }
 
-// A Boolean that counts as true when it is absent.
+// A Boolean that counts as true when it is absent or of a kind that has no truth reading
+// (an array, a dictionary, data, a date), as for every key of the wrong kind.
 bool boolOrTrue(const Value& value)
 {
-    return value.isNull() || value.boolValue();
+    return value.isNumber() || value.isString() ? value.boolValue() : true;
 }
 
 std::string asciiLowercase(std::string text)

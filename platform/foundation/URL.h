@@ -54,7 +54,9 @@ std::string escapePathSegment(std::string_view text);
 std::string addingPercentEscapes(std::string_view text);
 // %XX decoded; nothing for a malformed escape or bytes that are not UTF-8.
 std::optional<std::string> percentDecode(std::string_view text);
-// &, <, >, " and ' as entities, for text composed into HTML.
+// &, <, >, " and ' as entities, for text composed into HTML anywhere, attributes included.
 std::string escapeHTML(std::string_view text);
+// &, < and > as entities, for the text of an element (quotes show as they are).
+std::string escapeHTMLText(std::string_view text);
 
 } // namespace foundation
