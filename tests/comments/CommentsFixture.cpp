@@ -17,6 +17,8 @@ CommentsFixture::CommentsFixture() : ManagerFixture("resources")
     ui::Keyboard::shared().reset();
     ui::testing::useClock(&clock());
     window->makeKeyAndVisible();
+    // The manager installs the article store.
+    manager();
 }
 
 CommentsFixture::~CommentsFixture()
