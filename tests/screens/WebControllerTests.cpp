@@ -9,7 +9,6 @@
 #include "platform/web/TestKit.h"
 #include "service/SVWebView.h"
 #include "tests/core/ManagerFixture.h"
-#include "tests/support/FontconfigLeakSuppression.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
