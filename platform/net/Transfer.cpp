@@ -257,6 +257,11 @@ void Transfer::cleanUp()
 
 void Transfer::postToOwner(std::function<void()> block)
 {
+    if (_parameters.reportOnNetworkThread) {
+        auto owner = std::move(_owner);
+        block();
+        return;
+    }
     foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
 }
 
@@ -264,7 +269,7 @@ void Transfer::releaseOwner()
 {
     if (!_owner)
         return;
-    if (foundation::isMainThread())
+    if (foundation::isMainThread() || _parameters.reportOnNetworkThread)
         _owner.reset();
     else
         postToOwner([] {});

@@ -45,6 +45,13 @@ TEST(KitPictures, ApplicationBundleHoldsThemAtBothScales)
         {"SVBackground-568h.png", {320, 568}},
         {"grayCellBackground.png", {320, 44}},
         {"editCellBackground.png", {320, 75}},
+        // The welcome overlay's, as large as the screen below the status bar.
+        {"SVMainWelcomeScreen_iPhone.png", {320, 460}},
+        {"SVMainWelcomeScreen_iPad.png", {768, 1004}},
+        {"SVMainWelcomeLandscapeScreen_iPad.png", {1024, 748}},
+        {"SVArticleWelcomeScreen_iPhone.png", {320, 460}},
+        {"SVArticleWelcomeScreen_iPad.png", {768, 1004}},
+        {"SVArticleWelcomeLandscapeScreen_iPad.png", {1024, 748}},
     };
     const char* source = std::getenv("KESTRAVA_SOURCE_DIR");
     const auto resources = std::filesystem::path(source ? source : ".") / "resources";

@@ -11,6 +11,7 @@ The bar widgets (bar_images.py): the select button's backgrounds and arrow, the 
 button's backgrounds.
 The article list (list_images.py): stars, badges, the option panel's buttons, the day tag,
 the picture placeholder, the list's and the category cell's backgrounds.
+The welcome overlay (welcome_images.py): its pictures for the list and the article screen.
 
 Usage: tools/kit/generate-images.py     (Python 3 standard library only)
 """
@@ -19,6 +20,7 @@ from pathlib import Path
 
 import bar_images
 import list_images
+import welcome_images
 from canvas import mix, write_png
 
 RESOURCES = Path(__file__).resolve().parent.parent.parent / "resources"
@@ -78,3 +80,4 @@ if __name__ == "__main__":
         warning(scale)
     bar_images.draw(RESOURCES)
     list_images.draw(RESOURCES)
+    welcome_images.draw(RESOURCES)
