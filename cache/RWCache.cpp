@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -18,6 +19,17 @@ uint64_t stableHash(std::string_view key)
         hash *= 1099511628211ull;
     }
     return hash;
+}
+
+// Part files of a download that the process did not live to finish; no download of this
+// run has written one yet when the folder is first prepared.
+void removeStalePartFiles(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".part" && entry.is_regular_file(error))
+            foundation::files::remove(entry.path());
+    }
 }
 
 } // namespace
@@ -43,8 +55,20 @@ RWCache RWCache::localDocumentsCache()
     return RWCache(localDocumentsFilePath());
 }
 
+bool RWCache::prepareFolderForWriting() const
+{
+    if (_cacheDirectory.empty())
+        return false;
+    static std::set<std::filesystem::path> prepared;
+    if (prepared.insert(_cacheDirectory.lexically_normal()).second)
+        removeStalePartFiles(_cacheDirectory);
+    return true;
+}
+
 bool RWCache::saveData(std::string_view data, std::string_view key, std::string_view extension)
 {
+    if (!prepareFolderForWriting())
+        return false;
     const auto path = localPathWithKey(key, extension);
     foundation::files::remove(path);
     return foundation::files::writeAtomically(path, data);
@@ -57,6 +81,8 @@ std::optional<std::string> RWCache::dataForKey(std::string_view key, std::string
 
 std::filesystem::path RWCache::localPathWithKey(std::string_view key, std::string_view) const
 {
+    if (_cacheDirectory.empty())
+        return {};
     return _cacheDirectory / std::to_string(stableHash(key));
 }
 
@@ -67,5 +93,6 @@ bool RWCache::isCached(std::string_view key, std::string_view extension) const
 
 void RWCache::removeCachedDataWithKey(std::string_view key, std::string_view extension)
 {
-    foundation::files::remove(localPathWithKey(key, extension));
+    if (auto path = localPathWithKey(key, extension); !path.empty())
+        foundation::files::remove(path);
 }

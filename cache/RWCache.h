@@ -13,7 +13,7 @@ public:
     // The application's documents folder, created with its parents when missing.
     static std::filesystem::path localDocumentsFilePath();
 
-    // No folder: every keyed file then lies in the working directory.
+    // No folder: nothing is ever written or found, and file paths are empty.
     RWCache() = default;
     // Creates the folder (with its parents) when nothing exists at the path; a failure
     // shows in the later reads and writes.
@@ -26,12 +26,18 @@ public:
     void setCacheDirectory(std::filesystem::path cacheDirectory) { _cacheDirectory = std::move(cacheDirectory); }
 
     // The extension is accepted and ignored by every keyed operation: the key alone names
-    // the file.
+    // the file. The first write into a folder in a run removes the part files ("*.part")
+    // that downloads cut off by an ended process left there.
     bool saveData(std::string_view data, std::string_view key, std::string_view extension);
     std::optional<std::string> dataForKey(std::string_view key, std::string_view extension) const;
     std::filesystem::path localPathWithKey(std::string_view key, std::string_view extension) const;
     bool isCached(std::string_view key, std::string_view extension) const;
     void removeCachedDataWithKey(std::string_view key, std::string_view extension);
+
+protected:
+    // Before a write: false without a folder; removes the folder's stale part files the
+    // first time in this run.
+    bool prepareFolderForWriting() const;
 
 private:
     std::filesystem::path _cacheDirectory;

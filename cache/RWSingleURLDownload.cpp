@@ -32,6 +32,8 @@ std::optional<std::string> RWSingleURLDownload::stringMD5Hash(std::optional<std:
 
 std::filesystem::path RWSingleURLDownload::localPathWithKey(const foundation::URL& url, std::string_view) const
 {
+    if (cacheDirectory().empty())
+        return {};
     return cacheDirectory() / *stringMD5Hash(url.absoluteString());
 }
 
@@ -71,6 +73,11 @@ void RWSingleURLDownload::download()
     }
 
     stopDownloading();
+    if (!prepareFolderForWriting()) {
+        foundation::log("RWSingleURLDownload: download: no folder");
+        reportFailure(nullptr);
+        return;
+    }
     // The body goes to a file of this download's own, and becomes the cache file only once
     // it has been checked: a second download of the same URL, or an error page, can then
     // never leave a mixed or wrong file under the URL's name.

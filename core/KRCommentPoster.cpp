@@ -6,6 +6,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FormDataRequest.h"
 #include "platform/net/Response.h"
+#include "platform/social/HTMLText.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -43,18 +46,65 @@ private:
     KRCommentPoster::ErrorBlock _error;
 };
 
-// WordPress answers a comment it took (published or held for moderation) with a redirect to
-// the post's page, and one it refused (a duplicate, posted too fast, comments closed, a
-// field missing) with an error status of the form itself. Only the second is a failure:
-// the page a redirect leads to may answer anything, the comment is in. A site that reports
-// a refusal in an ordinary page cannot be told apart and counts as having taken it.
-std::optional<foundation::Error> refusal(const net::Response& response, const foundation::URL& form)
+// WordPress takes a comment (published or held for moderation) by redirecting to the
+// post's page, and refuses one without redirecting: the form itself answers, 200 with an
+// error page for missing fields, a bad address or an unknown post, 403 when comments are
+// closed, 409 for a duplicate, 429 when the same address comments again too soon. So the
+// comment is in only when the answer comes from somewhere other than the form, however
+// that page then answers; a redirect back to the form (http to https, another host) is
+// still the form answering.
+bool isCommentForm(const foundation::URL& url)
 {
-    if (response.statusCode() < 400 || !(response.url() == form))
+    const std::string& path = url.path();
+    std::string_view name = "wp-comments-post.php";
+    return path == name || (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/');
+}
+
+// The text of the refusal page's message, "<div class="wp-die-message">…</div>".
+std::optional<std::string> refusalMessage(const std::string& page)
+{
+    auto marker = page.find("wp-die-message");
+    if (marker == std::string::npos)
         return std::nullopt;
+    auto start = page.find('>', marker);
+    if (start == std::string::npos)
+        return std::nullopt;
+    // The message holds paragraphs and emphasis, maybe divisions of its own.
+    size_t depth = 1;
+    size_t cursor = start + 1;
+    size_t end = std::string::npos;
+    while (depth > 0) {
+        auto open = page.find("<div", cursor);
+        auto close = page.find("</div", cursor);
+        if (close == std::string::npos)
+            break;
+        if (open != std::string::npos && open < close) {
+            ++depth;
+            cursor = open + 4;
+        } else {
+            --depth;
+            end = close;
+            cursor = close + 5;
+        }
+    }
+    auto text = social::textOfHTML(std::string_view(page).substr(start + 1, (depth == 0 ? end : page.size()) - start - 1));
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<foundation::Error> refusal(const net::Response& response)
+{
+    if (!isCommentForm(response.url()))
+        return std::nullopt;
+    auto message = refusalMessage(response.body());
+    foundation::Dictionary details { { "statusCode", response.statusCode() } };
+    if (message)
+        details.set("message", *message);
     return foundation::Error(KRCommentPostErrorDomain, static_cast<int>(KRCommentPostErrorCode::Refused),
-        "The site refused the comment (HTTP " + std::to_string(response.statusCode()) + ")",
-        foundation::Dictionary { { "statusCode", response.statusCode() } });
+        message.value_or("The site refused the comment (HTTP " + std::to_string(response.statusCode()) + ")"),
+        std::move(details));
 }
 
 } // namespace
@@ -95,8 +145,8 @@ bool KRCommentPoster::postComment(
         return true;
     }
     auto request = requestForComment(*form, comment, postID);
-    request->setCompletionHandler([blocks, form = *form](const net::Response& response) {
-        if (auto error = refusal(response, form))
+    request->setCompletionHandler([blocks](const net::Response& response) {
+        if (auto error = refusal(response))
             blocks->failed(*error);
         else
             blocks->sent();

@@ -17,7 +17,9 @@ inline constexpr const char* KRCommentPostErrorDomain = "KRCommentPostErrorDomai
 enum class KRCommentPostErrorCode {
     // The configuration has no usable root URL, so there is no comment form to post to.
     NoCommentForm = 1,
-    // The comment form answered with an error status: the comment was not taken.
+    // The comment form answered itself instead of leading to the post: the comment was
+    // not taken. The description is the site's message when its page has one; the user
+    // info holds "statusCode" and, when there is one, "message".
     Refused = 2,
 };
 
@@ -41,7 +43,7 @@ public:
 
     // False, with neither block called, when the reader is not logged in for comments.
     // Otherwise true, and exactly one block runs on a later turn: the sent block when the
-    // site took the comment, the error block with the request's error when the post failed
+    // site took the comment (its form redirected away from itself), the error block with the request's error when the post failed
     // (no connection, time-out, too many redirects), with a KRCommentPostErrorDomain error
     // when the site refused it or has no comment form.
     static bool postComment(const std::string& comment, const std::string& postID, SentBlock sentBlock,

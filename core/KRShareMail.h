@@ -7,9 +7,10 @@ class Article;
 
 // The HTML body of the mail that shares an article: the article's title linked to its page,
 // a line linked to the application's store page, the article's description in grey and its
-// main picture. Titles, descriptions and addresses come from the site and the
-// configuration, so each is HTML-escaped for its place (text or quoted attribute): none
-// can end an attribute or add markup to the mail. Pure; any thread.
+// main picture. Titles and descriptions are the site's HTML text: their references are
+// decoded once and the text escaped again (KRSiteText), so "Sci &#038; neve" reads
+// "Sci & neve". Addresses and the configured store-link text are escaped as they stand.
+// None can end an attribute or add markup to the mail. Pure; any thread.
 class KRShareMail {
 public:
     struct Content {

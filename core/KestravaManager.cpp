@@ -3,6 +3,9 @@
 #include "core/KRAnalytics.h"
 #include "core/KRCommentPoster.h"
 #include "core/KRCommentsIdentity.h"
+#include "core/KRFacebookLogin.h"
+#include "core/KRSharing.h"
+#include "core/KRUserAvatar.h"
 #include "platform/data/Key.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
@@ -10,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/social/Request.h"
 #include "store/Article.h"
 #include "store/ArticleStore.h"
 #include "store/Category.h"
@@ -43,10 +47,11 @@ std::optional<foundation::URL> urlOf(const std::optional<std::string>& string)
     return foundation::URL::URLWithString(*string);
 }
 
-// A Boolean that counts as true when it is absent.
+// A Boolean that counts as true when it is absent or of a kind that has no truth reading
+// (an array, a dictionary, data, a date), as for every key of the wrong kind.
 bool boolOrTrue(const Value& value)
 {
-    return value.isNull() || value.boolValue();
+    return value.isNumber() || value.isString() ? value.boolValue() : true;
 }
 
 std::string asciiLowercase(std::string text)
@@ -73,7 +78,11 @@ KestravaManager::KestravaManager()
         defaults.setObject(true, kExtendedVisualizationKey);
         defaults.synchronize();
     }
-    _facebookID = defaults.stringForKey(KRCommentsIdentity::facebookIDKey);
+    _facebookLogin = KRFacebookLogin::make();
+    // The site plugin takes the Facebook token in its query, so over plain http it would
+    // cross the network readable by anyone on the way.
+    if (auto plugins = pluginsURL(); plugins && plugins->scheme() == "http" && !foundation::isLoopbackHost(plugins->host()))
+        foundation::log("warning: the plugins URL is plain http; a Facebook login sends its token to it unencrypted");
 }
 
 std::shared_ptr<KestravaManager> KestravaManager::defaultManager()
@@ -459,6 +468,55 @@ std::optional<std::string> KestravaManager::commentsEmail() const
 void KestravaManager::setCommentsName(const std::string& name, const std::string& email)
 {
     KRCommentsIdentity::setTypedIn(name, email);
+}
+
+std::optional<std::string> KestravaManager::facebookID() const
+{
+    return _facebookLogin->facebookID();
+}
+
+void KestravaManager::saveCommentsLoginFromFacebookWithSavedBlock(std::function<void(const foundation::Error*)> savedBlock)
+{
+    _facebookLogin->saveCommentsLoginFromFacebookWithSavedBlock(std::move(savedBlock));
+}
+
+void KestravaManager::facebookLoginAndDoJob(std::function<void()> job)
+{
+    _facebookLogin->facebookLoginAndDoJob(std::move(job));
+}
+
+void KestravaManager::getFacebookAccountIDAndDoJob(std::function<void()> job)
+{
+    _facebookLogin->getFacebookAccountIDAndDoJob(std::move(job));
+}
+
+std::shared_ptr<gfx::Image> KestravaManager::userAvatar() const
+{
+    return KRUserAvatar::userAvatar(_facebookLogin->facebookID());
+}
+
+void KestravaManager::shareArticleWithFacebook(
+    const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& rootController)
+{
+    KRSharing::shareArticleWithService(social::ServiceTypeFacebook, article, rootController);
+}
+
+void KestravaManager::shareArticleWithTwitter(
+    const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& controller)
+{
+    KRSharing::shareArticleWithService(social::ServiceTypeTwitter, article, controller);
+}
+
+void KestravaManager::shareArticleWithMail(
+    const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& rootController)
+{
+    KRSharing::shareArticleWithMail(article, rootController, sharedManager());
+}
+
+void KestravaManager::didFinishWithResult(
+    social::MailComposeViewController& controller, social::MailComposeResult result, const foundation::Error*)
+{
+    KRSharing::mailComposeFinished(controller, result);
 }
 
 bool KestravaManager::postComment(const std::string& comment, const std::string& postID,

@@ -3,6 +3,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
+#include "platform/social/MailComposeViewController.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,15 @@
 class Article;
 class ArticleStore;
 class Category;
+class KRFacebookLogin;
+
+namespace gfx {
+class Image;
+}
+
+namespace ui {
+class ViewController;
+}
 
 namespace foundation {
 class Error;
@@ -40,7 +50,7 @@ inline constexpr const char* KRVisualizationChangedNotification = "KRVisualizati
 // dictionary (which the bundle keeps in memory), so the accessors may be called from any
 // thread. Values of the wrong kind count as absent and give the default of their key.
 // Everything else belongs to the main thread, which also makes the shared manager.
-class KestravaManager {
+class KestravaManager : public social::MailComposeViewControllerDelegate {
 public:
     // Made on the first call and kept for the whole run.
     static std::shared_ptr<KestravaManager> defaultManager();
@@ -134,8 +144,9 @@ public:
     // has none.
     static std::vector<std::shared_ptr<Article>> lastArticlesWithLimit(size_t limit);
 
-    // The Facebook user id of the comments login, as stored when the manager was made.
-    const std::optional<std::string>& facebookID() const { return _facebookID; }
+    // The Facebook user id of the comments login: the last login's, as stored when the
+    // manager was made, until a new login reads the profile. Thread-safe.
+    std::optional<std::string> facebookID() const;
 
     // The comments identity of the user defaults (see KRCommentsIdentity).
     bool commentsLoggedinWithFacebook() const;
@@ -145,6 +156,16 @@ public:
     std::optional<std::string> commentsEmail() const;
     // The typed-in login; the comments screen trims and checks both texts first.
     void setCommentsName(const std::string& name, const std::string& email);
+
+    // The comments login with the device's Facebook account (see KRFacebookLogin). Main
+    // thread; the saved block runs on the main thread, with the error of the site's
+    // registration call, and not at all when the login fails (the reader gets an alert).
+    void saveCommentsLoginFromFacebookWithSavedBlock(std::function<void(const foundation::Error*)> savedBlock);
+    void facebookLoginAndDoJob(std::function<void()> job);
+    void getFacebookAccountIDAndDoJob(std::function<void()> job);
+    // The identity's picture (see KRUserAvatar), fetched on the calling thread, which is a
+    // background queue; nothing on the main thread.
+    std::shared_ptr<gfx::Image> userAvatar() const;
 
     // Posts the comment on the post to the site's comment form under the stored identity
     // (see KRCommentPoster). False at once, with neither block called, when the reader is not
@@ -177,11 +198,21 @@ public:
         const std::string& category, const std::string& action, const std::shared_ptr<Article>& article);
     static void analyticsEventCategory(const std::string& category, const std::string& action, const std::string& label);
 
+    // Sharing (see KRSharing); main thread. Without an article or a presenter nothing is
+    // shown; the mail composer is not shown either when the device cannot send mail.
+    void shareArticleWithFacebook(const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& rootController);
+    void shareArticleWithTwitter(const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& controller);
+    void shareArticleWithMail(const std::shared_ptr<Article>& article, const std::shared_ptr<ui::ViewController>& rootController);
+    // The mail composer's answer: "sharing", "email" and the post id for a sent mail; the
+    // composer is dismissed whatever the answer.
+    void didFinishWithResult(
+        social::MailComposeViewController& controller, social::MailComposeResult result, const foundation::Error* error) override;
+
 private:
     KestravaManager();
 
     std::shared_ptr<ArticleStore> _articleStore;
-    std::optional<std::string> _facebookID;
+    std::shared_ptr<KRFacebookLogin> _facebookLogin;
     bool _extendedVisualizationEnabled = true;
     bool _showiPadHTMLStaticBanner = true;
 };

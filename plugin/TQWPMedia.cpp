@@ -24,7 +24,7 @@ std::shared_ptr<TQWPMedia> TQWPMedia::videoWithYouTubeCode(std::string youtubeCo
 {
     auto media = std::make_shared<TQWPMedia>();
     media->setMediaType(mediaTypeVideo);
-    media->setFullMediaURLString("http://" + youTubeWebHost() + "/v/" + youtubeCode);
+    media->setFullMediaURLString("http://" + youTubeWebHost() + "/v/" + foundation::escapePathSegment(youtubeCode));
     media->setYoutubeCode(std::move(youtubeCode));
     return media;
 }

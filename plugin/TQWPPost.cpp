@@ -15,11 +15,6 @@ std::optional<foundation::URL> escapedFullURL(const std::shared_ptr<TQWPMedia>& 
     return foundation::URL::URLWithString(foundation::addingPercentEscapes(*media->fullMediaURLString()));
 }
 
-bool sameDay(const foundation::DateComponents& a, const foundation::DateComponents& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-
 } // namespace
 
 void TQWPPost::addMedia(std::shared_ptr<TQWPMedia> media)
@@ -72,15 +67,16 @@ std::optional<std::string> TQWPPost::localizedDateString() const
     if (!_pubDate)
         return std::nullopt;
     auto calendar = foundation::Calendar::current();
-    auto now = foundation::Date::now();
-    auto day = calendar.components(*_pubDate);
+    // Calendar days in the device's time zone: the days the clocks change are 23 or 25
+    // hours long, so "yesterday" is no fixed number of seconds before now.
+    int daysAgo = calendar.daysBetween(*_pubDate, foundation::Date::now());
 
     foundation::DateFormatter formatter;
     formatter.setLocale(foundation::Locale::current());
     formatter.setTimeZone(foundation::TimeZone::current());
-    if (sameDay(day, calendar.components(now)))
+    if (daysAgo == 0)
         formatter.setDateFormat("HH:mm");
-    else if (sameDay(day, calendar.components(now.addingTimeInterval(-86400))))
+    else if (daysAgo == 1)
         formatter.setDateFormat(foundation::Bundle::main().localizedString("'Ieri' HH:mm"));
     else
         formatter.setDateFormat("EEEE d MMM yyyy");

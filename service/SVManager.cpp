@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FormDataRequest.h"
 #include "service/SVBanner.h"
@@ -23,26 +24,6 @@ std::shared_ptr<SVManager>& sharedManager()
 {
     static std::shared_ptr<SVManager> manager;
     return manager;
-}
-
-// The loopback addresses themselves: a name that merely starts like one
-// ("127.0.0.1.example.com") may lead to any machine.
-bool isLoopbackHost(const std::string& host)
-{
-    if (host == "localhost" || host == "::1")
-        return true;
-    std::vector<std::string_view> parts;
-    std::string_view rest = host;
-    for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
-        parts.push_back(rest.substr(0, dot));
-        rest.remove_prefix(dot + 1);
-    }
-    parts.push_back(rest);
-    auto isOctet = [](std::string_view part) {
-        return !part.empty() && part.size() <= 3 && part.find_first_not_of("0123456789") == std::string_view::npos
-            && std::stoi(std::string(part)) <= 255;
-    };
-    return parts.size() == 4 && parts[0] == "127" && std::all_of(parts.begin(), parts.end(), isOctet);
 }
 
 // The reply confirms the subscription only when it names this very device: an object
@@ -346,7 +327,7 @@ std::optional<foundation::URL> SVManager::serviceURL(std::string_view path)
     }
     // The key and the device's identifiers travel in the body: in the clear only to a
     // server on this machine.
-    if (base->scheme() == "http" && !isLoopbackHost(base->host())) {
+    if (base->scheme() == "http" && !foundation::isLoopbackHost(base->host())) {
         foundation::log("error: the service address {} is not https; nothing is sent", base->absoluteString());
         return std::nullopt;
     }

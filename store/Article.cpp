@@ -15,15 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool sameDay(const foundation::DateComponents& a, const foundation::DateComponents& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-
-} // namespace
-
 std::shared_ptr<Article> Article::articleWithPostID(const std::optional<std::string>& postID)
 {
     if (!postID)
@@ -116,13 +107,14 @@ std::string Article::localizedDateString() const
     if (!date)
         return {};
     auto calendar = foundation::Calendar::current();
-    auto now = foundation::Date::now();
-    auto day = calendar.components(*date);
+    // Calendar days in the device's time zone: the days the clocks change are 23 or 25
+    // hours long, so "yesterday" is no fixed number of seconds before now.
+    int daysAgo = calendar.daysBetween(*date, foundation::Date::now());
 
     foundation::DateFormatter formatter;
-    if (sameDay(day, calendar.components(now)))
+    if (daysAgo == 0)
         formatter.setDateFormat("HH:mm");
-    else if (sameDay(day, calendar.components(now.addingTimeInterval(-86400))))
+    else if (daysAgo == 1)
         formatter.setDateFormat(foundation::Bundle::main().localizedString("'Yesterday' HH:mm"));
     else
         formatter.setDateFormat("EEEE d MMM yyyy");

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <tuple>
 
 namespace foundation::files {
 
@@ -68,20 +71,88 @@ bool somethingAt(const fs::path& path)
     return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
-// A fresh file beside `path`, created exclusively; its descriptor and name.
-std::pair<int, fs::path> createTemporarySibling(const fs::path& path)
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6; // mkostemp's XXXXXX
+
+// ".<name>.tmp-XXXXXX": what createTemporarySibling makes.
+bool isTemporarySiblingName(const std::string& name)
 {
-    std::string name = (folderOf(path) / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    return {fd, fs::path(name)};
+    auto mark = name.rfind(kTemporaryMark);
+    return name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1
+        && name.size() == mark + kTemporaryMark.size() + kTemporaryUniqueLength;
 }
+
+// The temporary files of the atomic writes that run now, and the folders already rid of
+// the temporary files that earlier processes, ended between write and rename, left.
+class TemporarySiblings {
+public:
+    static TemporarySiblings& shared()
+    {
+        static TemporarySiblings siblings;
+        return siblings;
+    }
+
+    // A fresh file beside `path`, created exclusively; its descriptor and name. The first
+    // one in a folder in this run removes the folder's stale temporary files first.
+    std::pair<int, fs::path> create(const fs::path& path)
+    {
+        auto folder = folderOf(path);
+        std::string name = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+        std::error_code error;
+        auto folderKey = fs::absolute(folder, error).lexically_normal();
+        std::lock_guard lock(_mutex);
+        if (_sweptFolders.insert(folderKey).second)
+            removeStale(folder);
+        int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            _live.insert(name);
+        return {fd, fs::path(name)};
+    }
+
+    // The write is over: its temporary file is renamed or removed.
+    void finished(const fs::path& temporary)
+    {
+        std::lock_guard lock(_mutex);
+        _live.erase(temporary);
+    }
+
+private:
+    void removeStale(const fs::path& folder)
+    {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            std::error_code ignored;
+            if (isTemporarySiblingName(entry.path().filename().string()) && !_live.count(entry.path())
+                && entry.is_regular_file(ignored))
+                fs::remove(entry.path(), ignored);
+        }
+    }
+
+    std::mutex _mutex;
+    std::set<fs::path> _live;
+    std::set<fs::path> _sweptFolders;
+};
+
+// A temporary sibling for one write, forgotten when the write's scope ends.
+struct TemporarySibling {
+    int fd;
+    fs::path path;
+    explicit TemporarySibling(const fs::path& destination)
+    {
+        std::tie(fd, path) = TemporarySiblings::shared().create(destination);
+    }
+    ~TemporarySibling() { TemporarySiblings::shared().finished(path); }
+    TemporarySibling(const TemporarySibling&) = delete;
+    TemporarySibling& operator=(const TemporarySibling&) = delete;
+};
 
 bool copyThenReplace(const fs::path& from, const fs::path& to)
 {
-    auto [fd, temporary] = createTemporarySibling(to);
-    if (fd < 0)
+    TemporarySibling sibling(to);
+    if (sibling.fd < 0)
         return false;
-    ::close(fd);
+    ::close(sibling.fd);
+    const auto& temporary = sibling.path;
     std::error_code error;
     fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
     if (!error)
@@ -147,10 +218,11 @@ std::optional<std::string> read(const fs::path& path)
 
 bool writeAtomically(const fs::path& path, std::string_view bytes)
 {
-    auto [fd, temporary] = createTemporarySibling(path);
-    if (fd < 0)
+    TemporarySibling sibling(path);
+    if (sibling.fd < 0)
         return false;
-    Descriptor file(fd);
+    const auto& temporary = sibling.path;
+    Descriptor file(sibling.fd);
     bool written = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
     written = file.close() && written;
     std::error_code error;

@@ -16,7 +16,8 @@ bool createDirectories(const std::filesystem::path& path);
 std::optional<std::string> read(const std::filesystem::path& path);
 // Writes a temporary file beside the destination, flushes it and renames it into place,
 // so a reader sees the old content or the new one, never a part. The file is private to
-// the user.
+// the user. The first such write into a folder in a run removes the temporary files
+// (".<name>.tmp-XXXXXX") that a process ended between write and rename left there.
 bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
 // Removes a file or a folder with its content; true when nothing is left at the path.
 bool remove(const std::filesystem::path& path);

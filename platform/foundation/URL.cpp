@@ -3,6 +3,8 @@
 #include "platform/foundation/URLCharacters.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace foundation {
 
@@ -351,6 +353,24 @@ URL URL::URLByAppendingPathComponent(std::string_view component) const
     if (_fragment)
         text += "#" + *_fragment;
     return URLWithString(text).value_or(*this);
+}
+
+bool isLoopbackHost(std::string_view host)
+{
+    if (host == "localhost" || host == "::1")
+        return true;
+    std::vector<std::string_view> parts;
+    std::string_view rest = host;
+    for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+        parts.push_back(rest.substr(0, dot));
+        rest.remove_prefix(dot + 1);
+    }
+    parts.push_back(rest);
+    auto isOctet = [](std::string_view part) {
+        return !part.empty() && part.size() <= 3 && part.find_first_not_of("0123456789") == std::string_view::npos
+            && std::stoi(std::string(part)) <= 255;
+    };
+    return parts.size() == 4 && parts[0] == "127" && std::all_of(parts.begin(), parts.end(), isOctet);
 }
 
 } // namespace foundation

@@ -54,7 +54,12 @@ std::string escapePathSegment(std::string_view text);
 std::string addingPercentEscapes(std::string_view text);
 // %XX decoded; nothing for a malformed escape or bytes that are not UTF-8.
 std::optional<std::string> percentDecode(std::string_view text);
-// &, <, >, " and ' as entities, for text composed into HTML.
+// Whether the host is a loopback address itself ("localhost", "::1", 127.x.y.z): a name
+// that merely starts like one ("127.0.0.1.example.com") may lead to any machine.
+bool isLoopbackHost(std::string_view host);
+// &, <, >, " and ' as entities, for text composed into HTML anywhere, attributes included.
 std::string escapeHTML(std::string_view text);
+// &, < and > as entities, for the text of an element (quotes show as they are).
+std::string escapeHTMLText(std::string_view text);
 
 } // namespace foundation

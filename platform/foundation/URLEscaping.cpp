@@ -73,7 +73,9 @@ std::optional<std::string> percentDecode(std::string_view text)
     return decoded;
 }
 
-std::string escapeHTML(std::string_view text)
+namespace {
+
+std::string escapedForHTML(std::string_view text, bool quotes)
 {
     std::string escaped;
     escaped.reserve(text.size());
@@ -89,16 +91,28 @@ std::string escapeHTML(std::string_view text)
             escaped += "&gt;";
             break;
         case '"':
-            escaped += "&quot;";
+            escaped += quotes ? "&quot;" : "\"";
             break;
         case '\'':
-            escaped += "&#39;";
+            escaped += quotes ? "&#39;" : "'";
             break;
         default:
             escaped += c;
         }
     }
     return escaped;
+}
+
+} // namespace
+
+std::string escapeHTML(std::string_view text)
+{
+    return escapedForHTML(text, true);
+}
+
+std::string escapeHTMLText(std::string_view text)
+{
+    return escapedForHTML(text, false);
 }
 
 } // namespace foundation

@@ -18,6 +18,8 @@ enum class ErrorCode {
     TLSFailure = 5,
     TooLarge = 6,
     Other = 7,
+    // A synchronous request was made on the main thread, which it would block.
+    OnMainThread = 8,
 };
 
 foundation::Error makeError(ErrorCode code, std::string localizedDescription, foundation::Value userInfo = {});

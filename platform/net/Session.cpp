@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -50,6 +51,13 @@ public:
     void start(std::shared_ptr<Transfer> transfer) { post({Command::Start, std::move(transfer)}); }
     void cancel(std::shared_ptr<Transfer> transfer) { post({Command::Cancel, std::move(transfer)}); }
 
+    // Until no transfer runs, waits or is on its way to the thread, or until the deadline.
+    void waitUntilIdle(std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock lock(_mutex);
+        _idleChanged.wait_until(lock, deadline, [&] { return _idle && _commands.empty(); });
+    }
+
 private:
     struct Command {
         enum Kind { Start, Cancel } kind;
@@ -85,6 +93,7 @@ private:
             curl_multi_perform(_multi, &running);
             collectFinished();
             timeOutInactive();
+            publishIdle();
             const int wait = waitMilliseconds();
             if (wait > 0)
                 curl_multi_poll(_multi, nullptr, 0, wait, nullptr);
@@ -112,6 +121,7 @@ private:
             std::lock_guard lock(_mutex);
             commands.swap(_commands);
             stopping = _stopping;
+            _idle = _idle && commands.empty();
         }
         for (auto& command : commands) {
             if (command.kind == Command::Start)
@@ -120,6 +130,17 @@ private:
                 drop(command.transfer.get());
         }
         return stopping;
+    }
+
+    void publishIdle()
+    {
+        const bool idle = _active.empty() && _waiting.empty();
+        {
+            std::lock_guard lock(_mutex);
+            _idle = idle;
+        }
+        if (idle)
+            _idleChanged.notify_all();
     }
 
     void admit(std::shared_ptr<Transfer> transfer)
@@ -231,6 +252,8 @@ private:
     std::mutex _mutex;
     std::vector<Command> _commands;
     bool _stopping = false;
+    bool _idle = true;
+    std::condition_variable _idleChanged;
 
     CookieStore* _cookies = nullptr;
     curl::HandlePool* _handles = nullptr;
@@ -248,7 +271,7 @@ Session& Session::shared()
     // run loop exists before this exit handler is registered.
     static Session* session = [] {
         foundation::RunLoop::main();
-        std::atexit([] { Session::shared().shutdown(); });
+        std::atexit([] { Session::shared().shutdown(graceAtExit); });
         return new Session;
     }();
     return *session;
@@ -269,9 +292,11 @@ void Session::cancel(std::shared_ptr<Transfer> transfer)
         _loop->cancel(std::move(transfer));
 }
 
-void Session::shutdown()
+void Session::shutdown(std::chrono::milliseconds grace)
 {
     std::lock_guard lock(_mutex);
+    if (_loop && grace.count() > 0)
+        _loop->waitUntilIdle(std::chrono::steady_clock::now() + grace);
     _loop.reset();
 }
 

@@ -266,6 +266,11 @@ void Transfer::cleanUp()
 
 void Transfer::postToOwner(std::function<void()> block)
 {
+    if (_parameters.reportOnNetworkThread) {
+        auto owner = std::move(_owner);
+        block();
+        return;
+    }
     foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
 }
 
@@ -273,7 +278,7 @@ void Transfer::releaseOwner()
 {
     if (!_owner)
         return;
-    if (foundation::isMainThread())
+    if (foundation::isMainThread() || _parameters.reportOnNetworkThread)
         _owner.reset();
     else
         postToOwner([] {});

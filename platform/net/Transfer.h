@@ -38,9 +38,12 @@ public:
         bool persistentConnection = true;
         std::optional<std::string> userAgent;
         Settings settings;
+        // The listener is called on the network thread itself, for a caller that waits on
+        // another thread and must not depend on the main run loop.
+        bool reportOnNetworkThread = false;
     };
 
-    // Called on the main thread.
+    // Called on the main thread, unless the parameters say otherwise.
     struct Listener {
         std::function<void(const Response&)> headersReceived;
         std::function<void(std::shared_ptr<const Response>)> completed;

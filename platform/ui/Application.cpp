@@ -126,7 +126,12 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool /*animated*/)
 
 void Application::setStatusBarHidden(bool hidden, bool /*animated*/)
 {
+    if (hidden == _statusBarHidden)
+        return;
     _statusBarHidden = hidden;
+    // Only the running application's status bar is the one on the screen.
+    if (this == sharedInstance().get())
+        Window::statusBarVisibilityChanged(!hidden);
 }
 
 void Application::scheduleLocalNotification(LocalNotification notification)

@@ -33,7 +33,7 @@ bool rotateInterface(Window& window, foundation::InterfaceOrientation orientatio
     window.setFrame(frame);
     bool rotated = false;
     for (const auto& controller : controllers)
-        rotated = controller->rotateToInterfaceOrientation(orientation, duration, window.bounds()) || rotated;
+        rotated = controller->rotateToInterfaceOrientation(orientation, duration, window.applicationFrame()) || rotated;
     return rotated;
 }
 

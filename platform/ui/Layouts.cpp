@@ -1,6 +1,7 @@
 #include "platform/ui/Layouts.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 #include <map>
@@ -17,9 +18,18 @@ std::map<std::string, Layouts::Builder, std::less<>>& builders()
 
 } // namespace
 
-std::shared_ptr<ViewController> LayoutBuilder::ownerPointer() const
+LayoutBuilder::LayoutBuilder(ViewController& owner, const foundation::Bundle* bundle)
+    : _owner(owner)
+    , _ownerPointer(owner.weak_from_this().lock())
+    , _bundle(bundle)
 {
-    return _owner.weak_from_this().lock();
+}
+
+LayoutBuilder::LayoutBuilder(View& owner, const foundation::Bundle* bundle)
+    : _owner(owner)
+    , _ownerPointer(owner.weak_from_this().lock())
+    , _bundle(bundle)
+{
 }
 
 void LayoutBuilder::awakeAll()
@@ -43,12 +53,23 @@ bool Layouts::contains(std::string_view name)
 
 std::shared_ptr<View> Layouts::load(std::string_view name, ViewController& owner, const foundation::Bundle* bundle)
 {
+    LayoutBuilder layout(owner, bundle);
+    return run(name, layout);
+}
+
+std::shared_ptr<View> Layouts::load(std::string_view name, View& owner, const foundation::Bundle* bundle)
+{
+    LayoutBuilder layout(owner, bundle);
+    return run(name, layout);
+}
+
+std::shared_ptr<View> Layouts::run(std::string_view name, LayoutBuilder& layout)
+{
     auto found = builders().find(name);
     if (found == builders().end()) {
         foundation::log("no layout named \"{}\"", name);
         return nullptr;
     }
-    LayoutBuilder layout(owner, bundle);
     auto root = found->second(layout);
     if (!root) {
         foundation::log("layout \"{}\" made no view", name);

@@ -18,18 +18,19 @@ class View;
 class ViewController;
 
 // Collects what one run of a layout builder makes, so that every object hears
-// awakeFromNib once the layout is complete.
+// awakeFromNib once the layout is complete. The owner is a view controller or a view.
 class LayoutBuilder {
 public:
-    LayoutBuilder(ViewController& owner, const foundation::Bundle* bundle) : _owner(owner), _bundle(bundle) {}
+    LayoutBuilder(ViewController& owner, const foundation::Bundle* bundle);
+    LayoutBuilder(View& owner, const foundation::Bundle* bundle);
 
-    ViewController& owner() const { return _owner; }
+    LayoutObject& owner() const { return _owner; }
     // The owner as the class the layout belongs to, for connecting actions and delegates;
     // null when it is of another class or still being constructed (no shared owner yet).
     template <typename Owner>
     std::shared_ptr<Owner> ownerAs() const
     {
-        return std::dynamic_pointer_cast<Owner>(ownerPointer());
+        return std::dynamic_pointer_cast<Owner>(_ownerPointer);
     }
     // The bundle the controller was made with (null: the main bundle).
     const foundation::Bundle* bundle() const { return _bundle; }
@@ -46,9 +47,8 @@ public:
     void awakeAll();
 
 private:
-    std::shared_ptr<ViewController> ownerPointer() const;
-
-    ViewController& _owner;
+    LayoutObject& _owner;
+    std::shared_ptr<LayoutObject> _ownerPointer;
     const foundation::Bundle* _bundle;
     std::vector<std::shared_ptr<LayoutObject>> _objects;
 };
@@ -64,8 +64,13 @@ public:
     static void registerLayout(std::string name, Builder builder);
     static bool contains(std::string_view name);
     // Runs the builder and then awakeFromNib on everything it made. Null, logged, when no
-    // builder has that name or it made no view.
+    // builder has that name or it made no view. A view as the owner gets the layout's
+    // outlets and actions as a controller would; it adds the root view where it wants it.
     static std::shared_ptr<View> load(std::string_view name, ViewController& owner, const foundation::Bundle* bundle);
+    static std::shared_ptr<View> load(std::string_view name, View& owner, const foundation::Bundle* bundle);
+
+private:
+    static std::shared_ptr<View> run(std::string_view name, LayoutBuilder& layout);
 };
 
 struct LayoutRegistration {

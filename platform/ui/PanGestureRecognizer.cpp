@@ -48,7 +48,7 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& ev
     if (state() == GestureRecognizerState::Possible) {
         gfx::Point moved = translationInView(nullptr);
         if (std::hypot(moved.x, moved.y) >= hysteresis)
-            setState(GestureRecognizerState::Began);
+            setState(canBeginWithTranslation(moved) ? GestureRecognizerState::Began : GestureRecognizerState::Failed);
     } else if (state() == GestureRecognizerState::Began || state() == GestureRecognizerState::Changed) {
         setState(GestureRecognizerState::Changed);
     }

@@ -33,6 +33,9 @@ public:
 
 protected:
     PanGestureRecognizer() = default;
+    // Asked once the fingers moved far enough to begin; refused, the gesture fails and
+    // the touches go on to other recognisers and the views.
+    virtual bool canBeginWithTranslation(gfx::Point /*translation*/) const { return true; }
 
 private:
     int _minimumTouches = 1;

@@ -2,6 +2,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CairoContext.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -188,6 +191,18 @@ std::shared_ptr<gfx::Image> Renderer::renderLayer(Layer& layer, double scale)
 std::shared_ptr<gfx::Image> Renderer::render(View& view, double scale)
 {
     return renderLayer(*view.layer(), scale);
+}
+
+std::shared_ptr<gfx::Image> Renderer::renderScreen(Window& window, double scale)
+{
+    window.layoutIfNeeded();
+    auto context = gfx::CairoContext::bitmap(window.bounds().size, scale);
+    if (!context)
+        return nullptr;
+    drawLayer(*window.layer(), *context);
+    StatusBar::draw(*context, window.bounds().width(),
+        StatusBar::appearance(Application::shared(), foundation::RunLoop::main().now()));
+    return context->makeImage();
 }
 
 bool Renderer::writePNG(View& view, double scale, const std::filesystem::path& path)

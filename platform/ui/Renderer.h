@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class Window;
+
 // Draws a view (a window, or any view) with its layer tree into a picture: layout first,
 // then each layer with the values its running animations show now, back to front, with
 // opacity, clipping, rounded corners, borders, shadows, contents and the views' own
@@ -24,6 +26,9 @@ public:
     // under the context's current transform.
     static void drawLayer(Layer& layer, gfx::Context& context);
     static bool writePNG(View& view, double scale, const std::filesystem::path& path);
+    // The window as the device's screen shows it now: the window, with the status bar
+    // drawn over its top.
+    static std::shared_ptr<gfx::Image> renderScreen(Window& window, double scale);
 };
 
 } // namespace ui

@@ -12,6 +12,32 @@ namespace ui {
 namespace {
 
 constexpr double frameInterval = 1.0 / 60;
+constexpr double indicatorMargin = 2;
+
+// Begins only along an axis its scroll view can scroll.
+class AxisPanGestureRecognizer final : public PanGestureRecognizer {
+public:
+    static std::shared_ptr<AxisPanGestureRecognizer> make(std::weak_ptr<View> scrollView)
+    {
+        return std::shared_ptr<AxisPanGestureRecognizer>(new AxisPanGestureRecognizer(std::move(scrollView)));
+    }
+
+protected:
+    bool canBeginWithTranslation(gfx::Point translation) const override
+    {
+        auto scrollView = std::static_pointer_cast<ScrollView>(_scrollView.lock());
+        if (!scrollView)
+            return true;
+        if (std::fabs(translation.x) > std::fabs(translation.y))
+            return scrollView->scrollsHorizontally();
+        return scrollView->scrollsVertically();
+    }
+
+private:
+    explicit AxisPanGestureRecognizer(std::weak_ptr<View> scrollView) : _scrollView(std::move(scrollView)) {}
+
+    std::weak_ptr<View> _scrollView;
+};
 
 } // namespace
 
@@ -19,6 +45,8 @@ ScrollView::~ScrollView()
 {
     if (_motionTimer)
         _motionTimer->invalidate();
+    if (_indicatorTimer)
+        _indicatorTimer->invalidate();
 }
 
 void ScrollView::setContentSize(gfx::Size size)
@@ -63,7 +91,7 @@ bool ScrollView::scrollsVertically() const
     return _alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y;
 }
 
-void ScrollView::applyOffset(gfx::Point offset)
+void ScrollView::applyOffset(gfx::Point offset, bool byReader)
 {
     gfx::Point previous = contentOffset();
     if (offset == previous)
@@ -72,6 +100,8 @@ void ScrollView::applyOffset(gfx::Point offset)
     auto keep = weak_from_this().lock();
     gfx::Rect box = bounds();
     setBounds({offset, box.size});
+    if (byReader && keep)
+        showIndicators();
     contentOffsetDidChange(previous);
     auto observers = _offsetObservers;
     for (const auto& [id, observer] : observers)
@@ -127,7 +157,8 @@ bool ScrollView::scrollByWheel(gfx::Point delta)
         std::clamp(offset.y + delta.y, minimum.y, maximum.y)};
     if (target == offset)
         return false;
-    setContentOffset(target);
+    stopMotion();
+    applyOffset(target, true);
     return true;
 }
 
@@ -147,7 +178,7 @@ void ScrollView::removeOffsetObserver(uint64_t observer)
 std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer()
 {
     if (!_pan) {
-        _pan = PanGestureRecognizer::make();
+        _pan = AxisPanGestureRecognizer::make(weak_from_this());
         _pan->setCancelsTouchesInView(true);
         _pan->setEnabled(_scrollEnabled);
         std::weak_ptr<View> weak = weak_from_this();
@@ -189,7 +220,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan)
             offset.x = ScrollPhysics::dragPosition(_dragStart.x - translation.x, minimum.x, maximum.x, box.width(), _bounces);
         if (scrollsVertically())
             offset.y = ScrollPhysics::dragPosition(_dragStart.y - translation.y, minimum.y, maximum.y, box.height(), _bounces);
-        applyOffset(offset);
+        applyOffset(offset, true);
         break;
     }
     case GestureRecognizerState::Ended:
@@ -257,7 +288,7 @@ void ScrollView::stepMotion()
     auto keep = weak_from_this().lock();
     double elapsed = foundation::RunLoop::main().now().timeIntervalSinceDate(_motionStart);
     bool finished = _motionX->isFinishedAt(elapsed) && _motionY->isFinishedAt(elapsed);
-    applyOffset({_motionX->positionAt(elapsed), _motionY->positionAt(elapsed)});
+    applyOffset({_motionX->positionAt(elapsed), _motionY->positionAt(elapsed)}, true);
     if (!finished)
         return;
     Motion ended = _motion;
@@ -280,6 +311,88 @@ void ScrollView::stopMotion()
     _decelerating = false;
     _motionX.reset();
     _motionY.reset();
+}
+
+void ScrollView::showIndicators()
+{
+    if (_showsVerticalIndicator)
+        placeIndicator(_verticalIndicator, true);
+    if (_showsHorizontalIndicator)
+        placeIndicator(_horizontalIndicator, false);
+    if (!_verticalIndicator && !_horizontalIndicator)
+        return;
+    if (_indicatorTimer)
+        _indicatorTimer->invalidate();
+    std::weak_ptr<View> weak = weak_from_this();
+    _indicatorTimer = foundation::Timer::scheduledTimer(indicatorLinger, false, [weak](foundation::Timer&) {
+        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+            self->fadeIndicators();
+    });
+}
+
+void ScrollView::placeIndicator(std::shared_ptr<View>& indicator, bool vertical)
+{
+    gfx::Rect box = bounds();
+    double visible = vertical ? box.height() : box.width();
+    double content = vertical ? _contentSize.height + _contentInset.top + _contentInset.bottom
+                              : _contentSize.width + _contentInset.left + _contentInset.right;
+    if (content <= visible || visible <= 0)
+        return;
+    double leading = (vertical ? _indicatorInsets.top : _indicatorInsets.left) + indicatorMargin;
+    double trailing = (vertical ? _indicatorInsets.bottom : _indicatorInsets.right) + indicatorMargin + indicatorThickness;
+    double track = visible - leading - trailing;
+    if (track < indicatorMinimumLength)
+        return;
+    double offset = vertical ? box.minY() : box.minX();
+    double minimum = vertical ? minimumContentOffset().y : minimumContentOffset().x;
+    double maximum = vertical ? maximumContentOffset().y : maximumContentOffset().x;
+    // Pulled past an end, the indicator shrinks against that end.
+    double overshoot = offset < minimum ? minimum - offset : offset > maximum ? offset - maximum : 0;
+    double length = std::max(indicatorMinimumLength, track * visible / content - overshoot);
+    double progress = maximum > minimum ? std::clamp((offset - minimum) / (maximum - minimum), 0.0, 1.0) : 0;
+    double position = offset + leading + progress * (track - length);
+    double across = vertical ? box.maxX() - _indicatorInsets.right - indicatorMargin - indicatorThickness
+                             : box.maxY() - _indicatorInsets.bottom - indicatorMargin - indicatorThickness;
+    if (!indicator) {
+        indicator = std::make_shared<View>();
+        indicator->setUserInteractionEnabled(false);
+        indicator->setBackgroundColor(gfx::Color::grey(0, 0.5));
+        indicator->layer()->setCornerRadius(indicatorThickness / 2);
+    }
+    indicator->setAlpha(1);
+    indicator->setFrame(vertical ? gfx::Rect(across, position, indicatorThickness, length)
+                                 : gfx::Rect(position, across, length, indicatorThickness));
+    if (indicator->superview().get() != this || subviews().back() != indicator)
+        addSubview(indicator);
+}
+
+void ScrollView::fadeIndicators()
+{
+    _indicatorTimer.reset();
+    // A finger resting on the content keeps them.
+    if (_dragging) {
+        showIndicators();
+        return;
+    }
+    std::vector<std::shared_ptr<View>> indicators;
+    for (auto* indicator : {&_verticalIndicator, &_horizontalIndicator}) {
+        if (*indicator)
+            indicators.push_back(std::move(*indicator));
+        indicator->reset();
+    }
+    // The animation lives in the indicators' layers: its completion holds them weakly.
+    std::vector<std::weak_ptr<View>> fading(indicators.begin(), indicators.end());
+    View::animateWithDuration(indicatorFadeDuration, 0, ViewAnimationOptionAllowUserInteraction,
+        [&] {
+            for (const auto& indicator : indicators)
+                indicator->setAlpha(0);
+        },
+        [fading](bool) {
+            for (const auto& weak : fading) {
+                if (auto indicator = weak.lock())
+                    indicator->removeFromSuperview();
+            }
+        });
 }
 
 } // namespace ui

@@ -37,7 +37,11 @@ public:
 // the content (rubber-banded past the edges when it bounces); released, it decelerates,
 // bounces back or snaps to a page, all on the run loop's clock. Programmatic offsets are
 // taken as given, without clamping, as on the original. Its pan recogniser comes when the
-// view first enters a window (subclasses that override didMoveToWindow call this one).
+// view first enters a window (subclasses that override didMoveToWindow call this one);
+// it claims a drag only along an axis the view can scroll, so that a sideways swipe on
+// a vertical list reaches the recognisers of what lies inside it. While the reader
+// scrolls (drag, deceleration, animated scroll, wheel) the scroll indicators show and
+// fade out shortly after the motion ends.
 class ScrollView : public View {
 public:
     using View::View;
@@ -69,6 +73,12 @@ public:
     void setShowsVerticalScrollIndicator(bool shows) { _showsVerticalIndicator = shows; }
     bool scrollsToTop() const { return _scrollsToTop; }
     void setScrollsToTop(bool scrolls) { _scrollsToTop = scrolls; }
+    static constexpr double indicatorThickness = 3;
+    static constexpr double indicatorMinimumLength = 7;
+    // How long the indicators stay after the last move, and how long they take to fade.
+    static constexpr double indicatorLinger = 0.5;
+    static constexpr double indicatorFadeDuration = 0.25;
+
     // Per millisecond: ScrollPhysics::normalDecelerationRate or fastDecelerationRate.
     double decelerationRate() const { return _decelerationRate; }
     void setDecelerationRate(double rate) { _decelerationRate = rate; }
@@ -108,7 +118,12 @@ private:
     enum class Motion { None, Deceleration, Animation };
 
     void handlePan(PanGestureRecognizer& pan);
-    void applyOffset(gfx::Point offset);
+    // `byReader`: a drag, a motion after one or an animated scroll, or the wheel, which
+    // show the indicators.
+    void applyOffset(gfx::Point offset, bool byReader = false);
+    void showIndicators();
+    void placeIndicator(std::shared_ptr<View>& indicator, bool vertical);
+    void fadeIndicators();
     void startMotion(Motion kind, std::unique_ptr<AxisMotion> x, std::unique_ptr<AxisMotion> y);
     void stepMotion();
     void stopMotion();
@@ -138,6 +153,10 @@ private:
     std::unique_ptr<AxisMotion> _motionY;
     foundation::Date _motionStart;
     std::shared_ptr<foundation::Timer> _motionTimer;
+
+    std::shared_ptr<View> _horizontalIndicator;
+    std::shared_ptr<View> _verticalIndicator;
+    std::shared_ptr<foundation::Timer> _indicatorTimer;
 };
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 
@@ -135,6 +136,32 @@ void press(const std::shared_ptr<View>& view, double seconds)
     advance(0);
 }
 
+void scrollBy(const std::shared_ptr<ScrollView>& view, gfx::Point distance)
+{
+    // Held still for longer than a pan keeps its velocity, so the content stays put.
+    drag(view, {-distance.x, -distance.y}, 10, true, 0.2);
+    advance(0);
+}
+
+void swipeHorizontally(const std::shared_ptr<View>& view, double distance)
+{
+    if (!view)
+        return;
+    gfx::Point centre = middle(*view);
+    swipe(view, {centre.x - distance / 2, centre.y}, {centre.x + distance / 2, centre.y});
+}
+
+bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath)
+{
+    if (!table || indexPath.section() >= table->numberOfSections()
+        || indexPath.row() >= table->numberOfRowsInSection(indexPath.section()) || indexPath.row() < 0)
+        return false;
+    if (!table->cellForRowAtIndexPath(indexPath) || !table->bounds().contains(table->rectForRowAtIndexPath(indexPath).center()))
+        table->scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+    auto cell = table->cellForRowAtIndexPath(indexPath);
+    return cell && tap(cell);
+}
+
 bool typeText(const std::string& text)
 {
     auto responder = Responder::firstResponder();
@@ -212,7 +239,7 @@ bool RecordingURLOpener::openURL(const foundation::URL& url)
 std::shared_ptr<gfx::Image> renderKeyWindow(double scale)
 {
     auto window = Window::keyWindow();
-    return window ? Renderer::render(*window, scale) : nullptr;
+    return window ? Renderer::renderScreen(*window, scale) : nullptr;
 }
 
 } // namespace ui::testing

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/URLOpener.h"
 
 #include <memory>
@@ -15,6 +17,7 @@ class ManualClock;
 namespace ui {
 
 class AlertView;
+class ScrollView;
 class View;
 class Window;
 
@@ -42,6 +45,29 @@ void swipe(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, do
 void drag(const std::shared_ptr<View>& view, gfx::Point distance, int steps = 10, bool release = true, double pause = 0);
 // A finger that stays down while the clock runs (long presses).
 void press(const std::shared_ptr<View>& view, double seconds);
+
+// Scrolls the content by `distance` (positive: further into it) with a finger that holds
+// still before it lifts, so that nothing decelerates afterwards.
+void scrollBy(const std::shared_ptr<ScrollView>& view, gfx::Point distance);
+// A quick sideways swipe across the middle of a view (a cell): to the right for a
+// positive distance.
+void swipeHorizontally(const std::shared_ptr<View>& view, double distance);
+// Brings the row into view when it is not (without animation) and taps its cell; false
+// when the table has no such row.
+bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
+// The table's cells in view that are of the class, in row order.
+template <typename Cell>
+std::vector<std::shared_ptr<Cell>> visibleCellsOf(const std::shared_ptr<TableView>& table)
+{
+    std::vector<std::shared_ptr<Cell>> cells;
+    if (!table)
+        return cells;
+    for (const auto& cell : table->visibleCells()) {
+        if (auto typed = std::dynamic_pointer_cast<Cell>(cell))
+            cells.push_back(typed);
+    }
+    return cells;
+}
 
 // Typing into the first responder; "\n" is the return key.
 bool typeText(const std::string& text);

@@ -1,5 +1,9 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ViewController.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -56,6 +60,41 @@ void Window::makeKeyAndVisible()
 {
     makeKeyWindow();
     setHidden(false);
+}
+
+namespace {
+
+gfx::Rect belowStatusBar(const gfx::Rect& bounds, bool statusBarHidden)
+{
+    if (statusBarHidden)
+        return bounds;
+    double top = std::min(StatusBar::height, bounds.height());
+    return {bounds.minX(), bounds.minY() + top, bounds.width(), bounds.height() - top};
+}
+
+} // namespace
+
+gfx::Rect Window::applicationFrame() const
+{
+    return belowStatusBar(bounds(), Application::shared().isStatusBarHidden());
+}
+
+void Window::didAddSubview(View& view)
+{
+    auto controller = ViewController::controllerOfView(view);
+    if (controller && !controller->presentingViewController())
+        view.setFrame(applicationFrame());
+}
+
+void Window::statusBarVisibilityChanged(bool wasHidden)
+{
+    for (const auto& window : windows()) {
+        gfx::Rect previous = belowStatusBar(window->bounds(), wasHidden);
+        for (const auto& subview : window->subviews()) {
+            if (ViewController::controllerOfView(*subview) && subview->frame() == previous)
+                subview->setFrame(window->applicationFrame());
+        }
+    }
 }
 
 bool Window::isKeyWindow() const

@@ -23,6 +23,15 @@ public:
     bool isKeyWindow() const;
     void setHidden(bool hidden) override;
 
+    // Where the window's screens go: its bounds less the status bar's strip at the top
+    // while the status bar shows, as on phones. A controller's view added to the window
+    // itself takes this frame; presented screens are placed by their presenter.
+    gfx::Rect applicationFrame() const;
+    void didAddSubview(View& view) override;
+    // The status bar was shown or hidden: the screens of every window that filled the
+    // old application frame fill the new one.
+    static void statusBarVisibilityChanged(bool wasHidden);
+
     static std::shared_ptr<Window> keyWindow();
     // The live windows that have been shown, in the order they were first shown.
     static std::vector<std::shared_ptr<Window>> windows();

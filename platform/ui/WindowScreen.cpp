@@ -1,6 +1,8 @@
 #include "platform/ui/WindowScreen.h"
 
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -38,13 +40,21 @@ bool WindowScreen::needsDisplay()
     if (!window)
         return false;
     bool changed = window->layer()->takeChanges();
-    return changed || window->layer()->subtreeHasRunningAnimations();
+    return changed || window->layer()->subtreeHasRunningAnimations() || statusBarAppearance() != _shownStatusBar;
 }
 
 std::shared_ptr<gfx::Image> WindowScreen::render(double scale)
 {
     auto window = Window::keyWindow();
-    return window ? Renderer::render(*window, scale) : nullptr;
+    if (!window)
+        return nullptr;
+    _shownStatusBar = statusBarAppearance();
+    return Renderer::renderScreen(*window, scale);
+}
+
+StatusBar::Appearance WindowScreen::statusBarAppearance()
+{
+    return StatusBar::appearance(Application::shared(), foundation::RunLoop::main().now());
 }
 
 void WindowScreen::pointer(TouchPhase phase, gfx::Point location)

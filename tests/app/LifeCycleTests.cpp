@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
+#include "platform/net/Session.h"
 #include "platform/ui/NavigationController.h"
 #include "service/SVManager.h"
 #include "store/Category.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +180,29 @@ TEST_F(LifeCycleTest, AcceptsURLsOfTheLowerCasedDisplayNameThroughBothCallbacks)
     }
     // Nothing else happens: the screens stay as they are.
     EXPECT_EQ(delegate()->navigationController()->viewControllers().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+using ExitTest = AppTest;
+
+// The process ends right after the application terminates: the "app_close" request it
+// started must still reach the service before the network layer stops.
+TEST_F(ExitTest, TheAppCloseEventStartedAtTerminationReachesTheService)
+{
+    SVManager::resetDefaultManager();
+    storeRegistered(true);
+    launch();
+    application().terminate();
+    net::Session::shared().shutdown(net::Session::graceAtExit);
+
+    std::vector<std::string> events;
+    for (const auto& request : server().requestsFor(app_testing::eventsPath))
+        events.push_back(app_testing::formField(request.body, "type"));
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string> {"app_close", "app_open"}));
 }
 
 } // namespace

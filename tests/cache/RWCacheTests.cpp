@@ -43,9 +43,48 @@ TEST(RWCache, CreatesItsFolderAndKeepsDataPerKeyWhateverTheExtension)
 // The key's file name is the same in every run, or a cache would forget its files.
 TEST(RWCache, KeyFileNamesAreStable)
 {
+    testing_support::TemporaryFolder folder;
+    RWCache cache(folder.path());
+    EXPECT_EQ(cache.localPathWithKey("", "").filename(), "14695981039346656037");
+    EXPECT_EQ(cache.localPathWithKey("a", "").filename(), "12638187200555641996");
+}
+
+// Without a folder the keyed files would land in the working directory.
+TEST(RWCache, WithoutAFolderWritesAndFindsNothing)
+{
+    testing_support::TemporaryFolder folder;
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
     RWCache cache;
-    EXPECT_EQ(cache.localPathWithKey("", "").string(), "14695981039346656037");
-    EXPECT_EQ(cache.localPathWithKey("a", "").string(), "12638187200555641996");
+    EXPECT_FALSE(cache.saveData("data", "key", ""));
+    EXPECT_TRUE(cache.localPathWithKey("key", "").empty());
+    EXPECT_FALSE(cache.isCached("key", ""));
+    EXPECT_EQ(cache.dataForKey("key", ""), std::nullopt);
+    cache.removeCachedDataWithKey("key", "");
+    std::filesystem::current_path(saved);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Part files of downloads that an ended process cut off go at the folder's first write;
+// later part files belong to downloads of this run and stay.
+TEST(RWCache, FirstWriteIntoAFolderRemovesStalePartFiles)
+{
+    testing_support::TemporaryFolder folder;
+    const auto stale = folder.path() / "0CC175B9C0F1B6A831C399E269772661.1234.part";
+    ASSERT_TRUE(foundation::files::writeAtomically(stale, "cut off"));
+    ASSERT_TRUE(foundation::files::writeAtomically(folder.path() / "kept.jpg", "image"));
+    ASSERT_TRUE(foundation::files::createDirectories(folder.path() / "folder.part"));
+
+    RWCache cache(folder.path());
+    EXPECT_TRUE(foundation::files::exists(stale));
+    EXPECT_TRUE(cache.saveData("data", "key", ""));
+    EXPECT_FALSE(foundation::files::exists(stale));
+    EXPECT_TRUE(foundation::files::exists(folder.path() / "kept.jpg"));
+    EXPECT_TRUE(foundation::files::exists(folder.path() / "folder.part"));
+
+    ASSERT_TRUE(foundation::files::writeAtomically(stale, "running"));
+    EXPECT_TRUE(RWCache(folder.path()).saveData("more", "other key", ""));
+    EXPECT_TRUE(foundation::files::exists(stale));
 }
 
 TEST(RWGridIndex, EqualityComparesRowColumnAndMode)

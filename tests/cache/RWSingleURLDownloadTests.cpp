@@ -153,6 +153,36 @@ TEST_F(RWSingleURLDownloadTest, DownloadsOnceThenServesTheFileBeforeDownloadRetu
     EXPECT_EQ(documentFiles().size(), 1u);
 }
 
+TEST_F(RWSingleURLDownloadTest, StalePartFilesGoAndAFolderlessDownloadFailsWithoutWriting)
+{
+    server().reply("/image.jpg", Reply::text(imageBytes(1'000)));
+    const auto stale = documents() / "0CC175B9C0F1B6A831C399E269772661.1234.part";
+    ASSERT_TRUE(foundation::files::writeAtomically(stale, "cut off"));
+
+    Outcome folderless;
+    auto nowhere = downloadRecording("/image.jpg", folderless);
+    nowhere->setCacheDirectory({});
+    EXPECT_FALSE(nowhere->isCached());
+    EXPECT_TRUE(nowhere->filepath().empty());
+    {
+        foundation::LogCapture log;
+        nowhere->download();
+        EXPECT_TRUE(log.contains("RWSingleURLDownload: download: no folder"));
+    }
+    ASSERT_EQ(folderless.failures.size(), 1u);
+    EXPECT_EQ(folderless.failures[0], std::nullopt);
+    EXPECT_FALSE(nowhere->isDownloading());
+    EXPECT_TRUE(foundation::files::exists(stale));
+
+    Outcome outcome;
+    auto download = downloadRecording("/image.jpg", outcome);
+    download->download();
+    ASSERT_TRUE(waitFor([&] { return outcome.reports() > 0; }));
+    EXPECT_EQ(outcome.completions.size(), 1u);
+    EXPECT_EQ(documentFiles(), std::vector<std::string> {download->filepath().filename().string()});
+    EXPECT_EQ(server().requestCount("/image.jpg"), 1u);
+}
+
 // Replies that must never become the image: each ends in the failure block and leaves the
 // documents folder empty, so that the next download asks again.
 TEST_F(RWSingleURLDownloadTest, ErrorStatusOrCutOffBodyLeavesNoFile)

@@ -72,9 +72,24 @@ TEST(KRShareMail, ValuesAreEscapedForTheirPlaceInTheMarkup)
         "<HTML>"
         R"(<a href="http://site.test/?p=1&amp;q=&quot;x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;">)"
         R"(<h3>Fish &amp; &lt;b&gt;chips&lt;/b&gt;</h3></a>)"
-        R"(<a href="http://store.test/app?id=1&amp;l=&#39;it&#39;"><h5>Scarica l&#39;app</h5></a>)"
+        R"(<a href="http://store.test/app?id=1&amp;l=&#39;it&#39;"><h5>Scarica l'app</h5></a>)"
         R"(<div style="color:gray;font-size:15px;">&lt;/div&gt;&lt;iframe src=x&gt;</div>)"
         R"x(<img src="http://site.test/a.jpg&quot; onerror=&quot;alert(1)">)x");
+}
+
+// A real WordPress sends its titles and descriptions as HTML text: they read once-escaped.
+TEST(KRShareMail, SiteTextIsDecodedBeforeItIsEscapedSoNothingShowsLiterally)
+{
+    Content content { .title = "Sci &#038; neve, d&#8217;oro",
+        .url = "http://site.test/?p=1&q=2",
+        .appStoreLink = std::nullopt,
+        .appStoreLinkDescription = std::nullopt,
+        .desc = "Cultura &amp; Spettacoli [&hellip;]",
+        .mainImageURL = std::nullopt };
+    EXPECT_EQ(KRShareMail::HTMLBody(content),
+        "<HTML>"
+        R"(<a href="http://site.test/?p=1&amp;q=2"><h3>Sci &amp; neve, d’oro</h3></a>)"
+        R"(<div style="color:gray;font-size:15px;">Cultura &amp; Spettacoli […]</div>)");
 }
 
 class KRShareMailContent : public core_testing::ManagerFixture {};

@@ -8,6 +8,7 @@
 #include "platform/net/ErrorCode.h"
 #include "platform/net/Session.h"
 #include "tests/core/ManagerFixture.h"
+#include "tests/support/NetworkTimeOut.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_F(KestravaManagerComments, LoggedOutPostAnswersNoAndSendsNothing)
 
 TEST_F(KestravaManagerComments, CommentFormGetsTheFourFieldsInOrder)
 {
-    server().reply("/wp-comments-post.php", Reply::text("thanks"));
+    server().reply("/wp-comments-post.php", Reply::redirect("/post/1234/#comment-5"));
     logInByHand();
     auto outcome = postAndWait();
     EXPECT_EQ(outcome.sent, 1);
@@ -195,8 +196,8 @@ TEST_F(KestravaManagerComments, CommentFormGetsTheFourFieldsInOrder)
 
 TEST_F(KestravaManagerComments, CommentFormIsFoundUnderTheRootURLWithOneSlash)
 {
-    server().reply("/wp-comments-post.php", Reply::text("thanks"));
-    server().reply("/blog/wp-comments-post.php", Reply::text("thanks"));
+    server().reply("/wp-comments-post.php", Reply::redirect("/post/1234/#comment-5"));
+    server().reply("/blog/wp-comments-post.php", Reply::redirect("/post/1234/#comment-6"));
     logInByHand();
     for (const char* root : { "/", "/blog", "/blog/" }) {
         setConfiguration({ "Wordpress", "RootURL" }, server().url(root));
@@ -206,26 +207,47 @@ TEST_F(KestravaManagerComments, CommentFormIsFoundUnderTheRootURLWithOneSlash)
     EXPECT_EQ(server().requestCount("/blog/wp-comments-post.php"), 2u);
 }
 
-// What the site answers decides between the blocks: a redirect means the comment was taken,
-// whatever the page it leads to answers; an error status of the form itself means it was not.
+// The refusal page WordPress sends for a comment it does not take.
+std::string refusalPage(const std::string& message)
+{
+    return "<!DOCTYPE html><html><head><title>Comment Submission Failure</title></head><body id=\"error-page\">"
+           "<div class=\"wp-die-message\">"
+        + message + "</div></body></html>";
+}
+
+// A comment is in only when the form redirected away from itself to the post's page,
+// however that page answers; every other answer of the form is a refusal carrying the
+// page's message, else the status.
 TEST_F(KestravaManagerComments, SiteAnswerDecidesBetweenSentAndRefused)
 {
     struct Case {
         const char* name;
         Reply reply;
+        // Nothing: sent.
         std::optional<int> refusedStatus;
+        std::string message;
     };
+    const std::string duplicate = "Duplicate comment detected; it looks as though you&#8217;ve already said that!";
     const Case cases[] = {
-        { "accepted page", Reply::text("<html>ok</html>"), std::nullopt },
-        // A site that reports a refusal in an ordinary page cannot be told from one that took it.
-        { "error page with 200", Reply::text("<html>ERROR: please fill the required fields</html>"), std::nullopt },
-        { "redirect to the post", Reply::redirect("/post/1234/#comment-5"), std::nullopt },
-        { "redirect to a missing page", Reply::redirect("/missing"), std::nullopt },
-        { "duplicate", Reply::text("Duplicate comment detected", 409), 409 },
-        { "comments closed", Reply::text("Sorry, comments are closed", 403), 403 },
-        { "server error", Reply::text("oops", 500), 500 },
+        { "redirect to the permalink", Reply::redirect("/post/1234/#comment-5"), std::nullopt, "" },
+        { "redirect to a held comment", Reply::redirect("/post/1234/?unapproved=5#comment-5"), std::nullopt, "" },
+        { "redirect to a page that fails", Reply::redirect("/broken/#comment-5"), std::nullopt, "" },
+        { "error page for missing fields",
+            Reply::text(refusalPage("<p><strong>Error:</strong> Please type your comment text.</p>")), 200,
+            "Error: Please type your comment text." },
+        { "comments closed", Reply::text(refusalPage("Sorry, comments are closed for this item."), 403), 403,
+            "Sorry, comments are closed for this item." },
+        { "duplicate", Reply::text(refusalPage("<p>" + duplicate + "</p>"), 409), 409,
+            "Duplicate comment detected; it looks as though you\u2019ve already said that!" },
+        { "too soon", Reply::text(refusalPage("<p>You are posting comments too quickly. Slow down.</p>"), 429), 429,
+            "You are posting comments too quickly. Slow down." },
+        { "server error without a message", Reply::text("oops", 500), 500, "The site refused the comment (HTTP 500)" },
+        { "plain page without a message", Reply::text("<html>thanks</html>"), 200, "The site refused the comment (HTTP 200)" },
+        { "redirect back to the form", Reply::redirect("/other/wp-comments-post.php"), 409, "Error: Duplicate." },
     };
     server().reply("/post/1234/", Reply::text("the post"));
+    server().reply("/broken/", Reply::text("oops", 500));
+    server().reply("/other/wp-comments-post.php", Reply::text(refusalPage("<p>Error: Duplicate.</p>"), 409));
     logInByHand();
     for (const auto& c : cases) {
         server().reply("/wp-comments-post.php", c.reply);
@@ -239,8 +261,21 @@ TEST_F(KestravaManagerComments, SiteAnswerDecidesBetweenSentAndRefused)
         EXPECT_EQ(error.domain(), KRCommentPostErrorDomain) << c.name;
         EXPECT_EQ(error.code(), int(KRCommentPostErrorCode::Refused)) << c.name;
         EXPECT_EQ(error.userInfo()["statusCode"], Value(*c.refusedStatus)) << c.name;
+        EXPECT_EQ(error.localizedDescription(), c.message) << c.name;
     }
     expectNoSecretLogged();
+}
+
+TEST_F(KestravaManagerComments, FormThatNeverAnswersTimesOutAsAFailure)
+{
+    testing_support::NetworkTimeOut quick(0.25);
+    Reply stall;
+    stall.stall = true;
+    server().reply("/wp-comments-post.php", stall);
+    logInByHand();
+    auto outcome = postAndWait();
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_TRUE(net::hasCode(outcome.errors[0], net::ErrorCode::TimedOut)) << outcome.errors[0].description();
 }
 
 TEST_F(KestravaManagerComments, PostThatCannotReachTheSiteGetsTheRequestError)

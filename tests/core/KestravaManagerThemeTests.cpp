@@ -78,6 +78,12 @@ TEST_F(KestravaManagerTheme, NavigationBarShadowDefaultsToYes)
     EXPECT_TRUE(KestravaManager::UINavBarFontHasShadow());
     setConfiguration({"UI", "NavBarFontShadow"}, "NO");
     EXPECT_FALSE(KestravaManager::UINavBarFontHasShadow());
+    // A value of the wrong kind gives the default.
+    for (const Value& wrongKind : {Value(Array {false}), Value(foundation::Dictionary {}),
+             Value(foundation::Date::fromTimeIntervalSince1970(0))}) {
+        setConfiguration({"UI", "NavBarFontShadow"}, wrongKind);
+        EXPECT_TRUE(KestravaManager::UINavBarFontHasShadow()) << wrongKind.description();
+    }
 }
 
 TEST_F(KestravaManagerTheme, GradientSkipsEntriesThatAreNoColour)
@@ -121,7 +127,9 @@ TEST_F(KestravaManagerTheme, ExtendedViewIsAvailableUnlessTheDeviceSaysNo)
         Value available;
         bool expected;
     };
-    const Case cases[] = {{{}, true}, {true, true}, {false, false}, {"NO", false}, {0, false}, {"YES", true}};
+    const Case cases[] = {{{}, true}, {true, true}, {false, false}, {"NO", false}, {0, false}, {"YES", true},
+        // A value of the wrong kind gives the default.
+        {Array {false}, true}, {foundation::Dictionary {}, true}, {foundation::Date::fromTimeIntervalSince1970(0), true}};
     for (const auto& c : cases) {
         setConfiguration({"UI", "iphone", "ExtendedViewAvailable"}, c.available);
         EXPECT_EQ(KestravaManager::extendedViewAvailable(), c.expected) << c.available.description();

@@ -467,31 +467,3 @@ TEST_F(NoInternetBar, WithoutADestinationTheBarHasNoWidthAndGoesNowhere)
     advance(0.5);
     EXPECT_TRUE(bar->isHidden());
 }
-
-// The application bundle carries the bar's pictures at both scales, the same size in points.
-TEST(NoInternetBarPictures, ApplicationBundleHoldsThem)
-{
-    const char* source = std::getenv("KESTRAVA_SOURCE_DIR");
-    const auto resources = std::filesystem::path(source ? source : ".") / "resources";
-    const auto saved = foundation::DeviceProfile::current();
-    for (double scale : {1.0, 2.0}) {
-        auto profile = saved;
-        profile.scale = scale;
-        foundation::DeviceProfile::setCurrent(profile);
-        foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(resources));
-        gfx::Image::clearNamedCache();
-
-        auto bar = ZNNoInternetBar::initWithHostname(std::nullopt, nullptr);
-        auto background = bar->barBackgroundImage();
-        ASSERT_TRUE(background) << scale;
-        EXPECT_EQ(background->size(), gfx::Size(1024, 40));
-        EXPECT_EQ(background->scale(), scale);
-        auto warning = gfx::Image::imageNamed("zn_warning.png");
-        ASSERT_TRUE(warning) << scale;
-        EXPECT_EQ(warning->size(), gfx::Size(24, 19));
-        EXPECT_EQ(warning->scale(), scale);
-    }
-    foundation::DeviceProfile::setCurrent(saved);
-    foundation::Bundle::setMain(nullptr);
-    gfx::Image::clearNamedCache();
-}

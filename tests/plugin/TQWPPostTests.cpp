@@ -73,7 +73,6 @@ TEST(TQWPPost, MainMediaURLsAreEscapedOnceAndTheMediaURLsNotAtAll)
     post.addMedia(imageWithURL("http://s/foto estate.jpg"));
     post.addMedia(TQWPMedia::videoWithYouTubeCode("a b"));
     EXPECT_FALSE(post.mainImage()->imageURL());
-    EXPECT_FALSE(post.mainVideo()->videoURL());
     ASSERT_TRUE(post.mainVideoURL());
     EXPECT_EQ(post.mainVideoURL()->absoluteString(), "http://www.youtube.com/v/a%20b");
     EXPECT_FALSE(TQWPPost().mainImageURL());
@@ -106,12 +105,22 @@ TEST(TQWPCategory, ListsItsPostsWithoutKeepingThemAlive)
     EXPECT_TRUE(category.posts().empty());
 }
 
-// A code from the site never makes the still image another path or host of YouTube's.
-TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImage)
+// A code from the site never makes the still image or the video page another path, query
+// or fragment of YouTube's.
+TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImageAndTheVideoPage)
 {
     auto video = TQWPMedia::videoWithYouTubeCode("../x?y#z");
     ASSERT_TRUE(video->previewImageURL());
     EXPECT_EQ(video->previewImageURL()->absoluteString(), "http://img.youtube.com/vi/..%2Fx%3Fy%23z/0.jpg");
+    EXPECT_EQ(video->fullMediaURLString(), "http://www.youtube.com/v/..%2Fx%3Fy%23z");
+    ASSERT_TRUE(video->videoURL());
+    EXPECT_EQ(video->videoURL()->path(), "/v/..%2Fx%3Fy%23z");
+    EXPECT_EQ(video->videoURL()->query(), std::nullopt);
+
+    TQWPPost post;
+    post.addMedia(video);
+    ASSERT_TRUE(post.mainVideoURL());
+    EXPECT_EQ(post.mainVideoURL()->absoluteString(), "http://www.youtube.com/v/..%2Fx%3Fy%23z");
 }
 
 TEST(TQWPMedia, VideosHaveTheirPageAndStillImageOnYouTubesHosts)
@@ -181,4 +190,18 @@ TEST_F(LocalizedDate, SaysTheTimeTodayYesterdayAndTheDateBefore)
     EXPECT_EQ(textFor(2013, 5, 5, 22, 0), "Sunday 5 May 2013");
     EXPECT_EQ(textFor(2012, 5, 7, 8, 30), "Monday 7 May 2012");
     EXPECT_FALSE(TQWPPost().localizedDateString());
+}
+
+// Rome's clocks go forward on 31 March 2013 (a 23-hour day) and back on 27 October (25 hours).
+TEST_F(LocalizedDate, YesterdayIsTheCalendarDayBeforeAlsoWhenTheClocksChange)
+{
+    auto at = [](int month, int day, int hour, int minute) {
+        return *foundation::Calendar::current().dateFromComponents({2013, month, day, hour, minute, 0, 0});
+    };
+    clock().setNow(at(4, 1, 0, 30));
+    EXPECT_EQ(textFor(2013, 3, 31, 10, 0), "Ieri 10:00");
+    EXPECT_EQ(textFor(2013, 3, 30, 23, 45), "Saturday 30 Mar 2013");
+    clock().setNow(at(10, 27, 23, 30));
+    EXPECT_EQ(textFor(2013, 10, 26, 20, 0), "Ieri 20:00");
+    EXPECT_EQ(textFor(2013, 10, 27, 0, 45), "00:45");
 }

@@ -34,7 +34,9 @@ protected:
     }
 };
 
-TEST_F(ArticleTest, DateTextIsRelativeToTodayAroundMidnightAndNewYear)
+// Yesterday is the calendar day before today: Rome's clocks go forward on 31 March 2030 (a
+// 23-hour day) and back on 27 October (25 hours).
+TEST_F(ArticleTest, DateTextIsRelativeToTodayAroundMidnightNewYearAndClockChanges)
 {
     struct Case {
         Date now;
@@ -52,6 +54,13 @@ TEST_F(ArticleTest, DateTextIsRelativeToTodayAroundMidnightAndNewYear)
         // The last day of 2029 lies in the first week of 2030; the text shows the day's year.
         {rome(2030, 1, 2, 9, 0), rome(2029, 12, 31, 10, 0), "Monday 31 Dec 2029"},
         {rome(2030, 1, 9, 9, 0), rome(2029, 12, 30, 10, 0), "Sunday 30 Dec 2029"},
+        {rome(2030, 4, 1, 0, 30), rome(2030, 3, 31, 10, 0), "Yesterday 10:00"},
+        {rome(2030, 4, 1, 0, 30), rome(2030, 3, 30, 23, 45), "Saturday 30 Mar 2030"},
+        {rome(2030, 3, 31, 23, 30), rome(2030, 3, 30, 23, 45), "Yesterday 23:45"},
+        {rome(2030, 10, 27, 23, 30), rome(2030, 10, 26, 20, 0), "Yesterday 20:00"},
+        {rome(2030, 10, 27, 23, 30), rome(2030, 10, 27, 0, 45), "00:45"},
+        {rome(2030, 10, 28, 0, 30), rome(2030, 10, 27, 0, 15), "Yesterday 00:15"},
+        {rome(2030, 10, 28, 0, 30), rome(2030, 10, 26, 23, 50), "Saturday 26 Oct 2030"},
     };
     auto stored = article();
     for (const auto& c : cases) {

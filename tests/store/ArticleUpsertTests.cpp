@@ -57,6 +57,17 @@ TEST_F(ArticleUpsert, CopiesEveryFieldOfThePost)
     EXPECT_EQ(article->readDate(), std::nullopt);
 }
 
+// Decoding belongs to whatever shows the text, so the store never decodes twice.
+TEST_F(ArticleUpsert, KeepsTheSitesHTMLTextAsTheSiteSentIt)
+{
+    auto record = post("42");
+    record->setTitle("Sci &#038; neve");
+    record->setDesc("Cultura &amp; Spettacoli [&hellip;]");
+    auto article = Article::articleWithWPPost(record);
+    EXPECT_EQ(article->title(), "Sci &#038; neve");
+    EXPECT_EQ(article->desc(), "Cultura &amp; Spettacoli [&hellip;]");
+}
+
 TEST_F(ArticleUpsert, PostArrivingAgainUpdatesItsArticleAndKeepsTheReadersMarks)
 {
     auto first = post("42", 1);

@@ -1,44 +1,32 @@
 #!/usr/bin/env python3
-"""Draws the no-internet bar's pictures into the application bundle (resources/).
+"""Draws the interface kit's pictures into the application bundle (resources/), in the
+demo bundle's theme, each at scale 1 and 2 ("@2x").
+
+The no-internet bar:
 
 zn_bar_red_background.png: the strip's red shading, 1024 points wide so that the bar's
 aspect-fill placement only ever crops it at the sides, never in its height.
 zn_warning.png: the white warning triangle with its exclamation mark left transparent.
-Each comes at scale 1 and 2 ("@2x").
+The bar widgets (bar_images.py): the select button's backgrounds and arrow, the back
+button's backgrounds.
+The article list (list_images.py): stars, badges, the option panel's buttons, the day tag,
+the picture placeholder, the list's and the category cell's backgrounds.
+The welcome overlay (welcome_images.py): its pictures for the list and the article screen.
 
 Usage: tools/kit/generate-images.py     (Python 3 standard library only)
 """
 
-import struct
-import zlib
 from pathlib import Path
+
+import bar_images
+import list_images
+import welcome_images
+from canvas import mix, write_png
 
 RESOURCES = Path(__file__).resolve().parent.parent.parent / "resources"
 
 # Samples per pixel along each axis, for smooth edges.
 SUPERSAMPLE = 4
-
-
-def write_png(path, width, height, pixels):
-    """pixels(x, y) gives (r, g, b, a), 0-255, for each pixel."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixels(x, y))
-
-    def chunk(kind, payload):
-        return (struct.pack(">I", len(payload)) + kind + payload
-                + struct.pack(">I", zlib.crc32(kind + payload) & 0xFFFFFFFF))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) \
-        + chunk(b"IEND", b"")
-    path.write_bytes(data)
-
-
-def mix(a, b, t):
-    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(len(a)))
 
 
 def background(scale):
@@ -90,3 +78,6 @@ if __name__ == "__main__":
     for scale in (1, 2):
         background(scale)
         warning(scale)
+    bar_images.draw(RESOURCES)
+    list_images.draw(RESOURCES)
+    welcome_images.draw(RESOURCES)

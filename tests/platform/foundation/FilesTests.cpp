@@ -34,6 +34,20 @@ TEST(Files, AtomicWritesReplaceTheContentAndLeaveNoTemporaryFile)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"state.plist"}));
 }
 
+// A process ended between the temporary write and the rename leaves its temporary file;
+// the folder's next atomic write removes such files, and nothing else.
+TEST(Files, AtomicWriteRemovesTheTemporaryFilesOfWritesThatNeverEnded)
+{
+    testing_support::TemporaryFolder folder;
+    for (const char* name : {".Cookies.txt.tmp-Ab3xYz", ".events.jsonl.tmp-000000", "kept.tmp-123456",
+             ".short.tmp-12", ".tmp-abcdef", "Cookies.txt"})
+        std::ofstream(folder.path() / name) << "left";
+    ASSERT_TRUE(files::writeAtomically(folder.path() / "Cookies.txt", "cookies"));
+    EXPECT_EQ(files::read(folder.path() / "Cookies.txt"), "cookies");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> {".short.tmp-12", ".tmp-abcdef", "Cookies.txt",
+                                          "kept.tmp-123456"}));
+}
+
 TEST(Files, ReadsAndSizesOnlyRegularFiles)
 {
     testing_support::TemporaryFolder folder;

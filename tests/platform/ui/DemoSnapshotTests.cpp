@@ -1,10 +1,8 @@
 #include "platform/graphics/Image.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +11,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -31,21 +27,6 @@ bool onPath(const std::string& program)
     return false;
 }
 
-int run(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 } // namespace
 
 // The demonstration program in a real window on a virtual display: it launches, shows its
@@ -58,7 +39,7 @@ TEST(DemoSnapshot, WindowUnderAVirtualDisplayIsDrawnAtTheDevicesPixelSize)
     auto snapshot = folder.path() / "demo.png";
     // The desktop's libraries (the session bus that SDL opens, X) keep allocations until
     // the process ends; in sanitizer builds the leak check is for the unit tests.
-    int status = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "ASAN_OPTIONS=detect_leaks=0", KESTRAVA_UI_DEMO, "--home",
+    int status = testing_support::runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "ASAN_OPTIONS=detect_leaks=0", KESTRAVA_UI_DEMO, "--home",
         (folder.path() / "home").string(), "--device", "iphone", "--snapshot", snapshot.string(), "--after", "1"});
     ASSERT_EQ(status, 0);
 
