@@ -45,6 +45,9 @@ void HandlePool::give(Easy* easy)
         curl_easy_cleanup(easy);
         return;
     }
+    // The library's reset forgets the list of cookie files without freeing it; setting
+    // none frees it (and leaves a shared cookie store as it is).
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
     curl_easy_reset(easy);
     _spare.push_back(easy);
 }
