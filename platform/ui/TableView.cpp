@@ -770,8 +770,10 @@ void TableView::releaseTouchedRow()
 
 void TableView::beginUpdates()
 {
+    // A table that never asked for its data has nothing to animate from: the updates end
+    // in the first reload.
     if (_updateDepth == 0)
-        reloadIfNeeded();
+        _updatesBeforeFirstLoad = _needsReload;
     ++_updateDepth;
 }
 
@@ -783,6 +785,11 @@ void TableView::endUpdates()
         return;
     Updates updates = std::move(_updates);
     _updates = {};
+    if (_updatesBeforeFirstLoad) {
+        _updatesBeforeFirstLoad = false;
+        reloadData();
+        return;
+    }
     applyUpdates(std::move(updates));
 }
 

@@ -399,6 +399,17 @@ TEST_F(Tables, CountsThatDoNotMatchTheUpdatesReloadInstead)
     EXPECT_EQ(table->visibleCells().size(), 7u);
 }
 
+TEST_F(Tables, ATableThatHasNotLoadedTakesUpdatesAsItsFirstLoad)
+{
+    auto fresh = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480));
+    fresh->setDataSource(rows);
+    foundation::LogCapture log;
+    rows->counts = {8};
+    fresh->insertRowsAtIndexPaths({row(0)}, TableViewRowAnimation::Fade);
+    EXPECT_EQ(fresh->numberOfRowsInSection(0), 8);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(Tables, GroupedRowsAreInsetAndKnowTheirPlaceInTheGroup)
 {
     auto grouped = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480), TableViewStyle::Grouped);
