@@ -495,8 +495,12 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath)
     auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
     if (!cell) {
         foundation::log("TableView: no cell for row {}; showing an empty one", indexPath.description());
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
     }
+    // A data source that keeps its own cells may hand back one that waits in the queue;
+    // it must not be handed out a second time.
+    if (auto queue = _reusableCells.find(cell->reuseIdentifier()); queue != _reusableCells.end())
+        std::erase(queue->second, cell);
     return cell;
 }
 
