@@ -68,9 +68,12 @@ void HTTPRequest::startAsynchronous()
         .downloadDestinationPath = _downloadDestinationPath,
         .retriesOnTimeout = _numberOfTimesToRetryOnTimeout,
         .persistentConnection = _shouldAttemptPersistentConnection,
+        .followRedirects = _shouldFollowRedirects,
         .userAgent = UserAgent::defaultUserAgentString(),
         .settings = Settings::current(),
     };
+    if (_timeOutSeconds > 0)
+        parameters.settings.timeOutSeconds = _timeOutSeconds;
     std::weak_ptr<HTTPRequest> weak = weak_from_this();
     Transfer::Listener listener {
         .headersReceived = nullptr,

@@ -54,6 +54,13 @@ public:
     void setDownloadDestinationPath(std::filesystem::path path) { _downloadDestinationPath = std::move(path); }
     const std::filesystem::path& downloadDestinationPath() const { return _downloadDestinationPath; }
 
+    // No: a redirect reply completes the request as it stands (its status and its
+    // "Location"), for callers that decide on each hop themselves (the web view).
+    void setShouldFollowRedirects(bool follow) { _shouldFollowRedirects = follow; }
+    // Seconds without activity after which this request times out, in place of the
+    // settings' value; zero or less keeps the settings' value.
+    void setTimeOutSeconds(double seconds) { _timeOutSeconds = seconds; }
+
     // How many more attempts follow a time-out before the request fails with it.
     void setNumberOfTimesToRetryOnTimeout(int count) { _numberOfTimesToRetryOnTimeout = count; }
     // No: a fresh connection that is closed after the reply.
@@ -105,6 +112,8 @@ private:
     std::filesystem::path _downloadDestinationPath;
     int _numberOfTimesToRetryOnTimeout = 0;
     bool _shouldAttemptPersistentConnection = true;
+    bool _shouldFollowRedirects = true;
+    double _timeOutSeconds = 0;
 
     mutable std::mutex _mutex;
     State _state = State::Ready;

@@ -118,7 +118,7 @@ void Transfer::configureHandle()
 
     // Redirects as browsers follow them: at most five, and a POST answered with 301, 302
     // or 303 goes on as a GET (the library's behaviour while CURLOPT_POSTREDIR is unset).
-    curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, _parameters.followRedirects ? 1L : 0L);
     curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
 
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
@@ -388,7 +388,7 @@ bool Transfer::headersAreFinal() const
     if (status < 200)
         return false;
     const bool redirect = status >= 300 && status < 400 && status != 304;
-    return !(redirect && _response->headers().contains("Location"));
+    return !(_parameters.followRedirects && redirect && _response->headers().contains("Location"));
 }
 
 uint64_t Transfer::sizeLimit() const

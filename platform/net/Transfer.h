@@ -36,6 +36,7 @@ public:
         std::filesystem::path downloadDestinationPath;
         int retriesOnTimeout = 0;
         bool persistentConnection = true;
+        bool followRedirects = true;
         std::optional<std::string> userAgent;
         Settings settings;
         // The listener is called on the network thread itself, for a caller that waits on

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/InterfaceRotation.h"
 #include "platform/ui/Window.h"
@@ -54,6 +55,13 @@ void Application::launch(const foundation::Value& launchOptions)
             if (window && isValidInterfaceOrientation(orientation))
                 rotateInterface(*window, interfaceOrientationFor(orientation), rotationDuration);
         });
+    // The status bar's activity indicator follows the application's requests.
+    auto& activity = net::NetworkActivity::shared();
+    _networkActivityIndicatorVisible = activity.isActive();
+    activity.setListener([weak = weak_from_this()](bool active) {
+        if (auto self = weak.lock())
+            self->setNetworkActivityIndicatorVisible(active);
+    });
     if (auto delegate = _delegate)
         delegate->didFinishLaunchingWithOptions(*this, launchOptions);
     // A device held sideways at launch shows the interface turned from the start.
@@ -113,6 +121,7 @@ void Application::terminate()
     resignActive();
     _state = ApplicationState::Terminated;
     _orientationObservation.remove();
+    net::NetworkActivity::shared().setListener({});
     Device::current().endGeneratingDeviceOrientationNotifications();
     if (auto delegate = _delegate)
         delegate->applicationWillTerminate(*this);

@@ -68,8 +68,9 @@ public:
     // the steps the state machine needs on the way: entering the background from the
     // active state resigns active first, coming back to the foreground becomes active
     // afterwards. A transition that does not apply in the current state does nothing.
-    // Launching also starts following the device's orientation: the key window's
-    // interface turns with it.
+    // Launching also starts following the device's orientation (the key window's
+    // interface turns with it) and the network activity of the application's requests
+    // (the status bar's indicator shows it until the application terminates).
     void launch(const foundation::Value& launchOptions = {});
     void becomeActive();
     void resignActive();

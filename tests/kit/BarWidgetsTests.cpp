@@ -8,7 +8,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Window.h"
-#include "tests/core/ManagerFixture.h"
+#include "tests/kit/KitFixture.h"
 #include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +19,11 @@ using gfx::Rect;
 
 namespace {
 
-// The demo bundle as the main bundle, a key window on the manual clock, and text that
-// measures 31 points for "Back" in the back button's 12-point font.
-class BarWidgets : public core_testing::ManagerFixture {
+// Text that measures 31 points for "Back" in the back button's 12-point font.
+class BarWidgets : public kit_testing::KitFixture {
 protected:
-    BarWidgets() : ManagerFixture("resources")
-    {
-        gfx::Image::clearNamedCache();
-        gfx::Text::setProvider(std::make_shared<gfx::FixedMetricsTextProvider>(31.0 / 48));
-        ui::testing::useClock(&clock());
-        window->makeKeyAndVisible();
-    }
-    ~BarWidgets() override
-    {
-        ui::testing::useClock(nullptr);
-        gfx::Text::setProvider(nullptr);
-        gfx::Image::clearNamedCache();
-    }
-
-    // Whether the image shows the pixels of the bundle's picture of that name.
-    static bool shows(const std::shared_ptr<gfx::Image>& image, const char* name)
-    {
-        auto picture = gfx::Image::imageNamed(name);
-        return image && picture && &image->buffer() == &picture->buffer();
-    }
+    BarWidgets() { gfx::Text::setProvider(std::make_shared<gfx::FixedMetricsTextProvider>(31.0 / 48)); }
+    ~BarWidgets() override { gfx::Text::setProvider(nullptr); }
 
     static std::shared_ptr<SVBackButton> backButton()
     {
@@ -50,8 +31,6 @@ protected:
         button->awakeFromNib();
         return button;
     }
-
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
 };
 
 TEST_F(BarWidgets, SelectViewPlacesItsTitleAndArrowWhetherMadeInCodeOrByALayout)
@@ -66,10 +45,10 @@ TEST_F(BarWidgets, SelectViewPlacesItsTitleAndArrowWhetherMadeInCodeOrByALayout)
         EXPECT_EQ(view->titleLabel()->frame(), Rect(15, 0, 170, 35));
         EXPECT_EQ(view->arrowView()->frame(), Rect(180, 15.5, 8, 4));
         EXPECT_EQ(view->titleLabel()->text(), "Cultura");
-        EXPECT_TRUE(shows(view->backgroundImageForState(ui::ControlStateNormal), "SVCategoriesButton.png"));
-        EXPECT_TRUE(shows(view->backgroundImageForState(ui::ControlStateHighlighted), "SVCategoriesButton_pushed.png"));
-        EXPECT_TRUE(shows(view->backgroundImageForState(ui::ControlStateSelected), "SVCategoriesButton_pushed.png"));
-        EXPECT_TRUE(shows(view->arrowView()->image(), "KestravaDropdownArrow.png"));
+        EXPECT_TRUE(showsPicture(view->backgroundImageForState(ui::ControlStateNormal), "SVCategoriesButton.png"));
+        EXPECT_TRUE(showsPicture(view->backgroundImageForState(ui::ControlStateHighlighted), "SVCategoriesButton_pushed.png"));
+        EXPECT_TRUE(showsPicture(view->backgroundImageForState(ui::ControlStateSelected), "SVCategoriesButton_pushed.png"));
+        EXPECT_TRUE(showsPicture(view->arrowView()->image(), "KestravaDropdownArrow.png"));
     }
 
     auto view = KRSelectView::initWithFrame({0, 0, 200, 35});
@@ -99,7 +78,7 @@ TEST_F(BarWidgets, SelectViewShowsThePushedBackgroundOnlyWhenItTurnsActive)
         view->setActive(s.active);
         view->layoutIfNeeded();
         EXPECT_EQ(view->active(), s.active) << step;
-        EXPECT_TRUE(shows(view->backgroundImageForState(ui::ControlStateNormal), s.background)) << step;
+        EXPECT_TRUE(showsPicture(view->backgroundImageForState(ui::ControlStateNormal), s.background)) << step;
         EXPECT_DOUBLE_EQ(view->titleLabel()->alpha(), s.titleAlpha) << step;
         ++step;
     }

@@ -3,7 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Window.h"
-#include "tests/core/ManagerFixture.h"
+#include "tests/kit/KitFixture.h"
 #include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +12,16 @@ using gfx::Rect;
 
 namespace {
 
-// The demo bundle with its pictures, fresh user defaults, and a host screen standing in
-// the key window below the status bar; no shared overlay before or after.
-class WelcomeScreen : public core_testing::ManagerFixture {
+// A host screen standing in the key window below the status bar; no shared overlay
+// before or after.
+class WelcomeScreen : public kit_testing::KitFixture {
 protected:
-    WelcomeScreen() : ManagerFixture("resources")
+    WelcomeScreen()
     {
-        gfx::Image::clearNamedCache();
         SVWelcomeScreen::resetDefaultScreenForTesting();
-        ui::testing::useClock(&clock());
-        window->makeKeyAndVisible();
         window->addSubview(host->view());
     }
-    ~WelcomeScreen() override
-    {
-        SVWelcomeScreen::resetDefaultScreenForTesting();
-        ui::testing::useClock(nullptr);
-        gfx::Image::clearNamedCache();
-    }
+    ~WelcomeScreen() override { SVWelcomeScreen::resetDefaultScreenForTesting(); }
 
     std::shared_ptr<SVWelcomeScreen> shownOverHost(SVWelcomeScreenType type)
     {
@@ -49,12 +41,9 @@ protected:
 
     static bool shows(const std::shared_ptr<SVWelcomeScreen>& screen, const char* name)
     {
-        auto picture = gfx::Image::imageNamed(name);
-        const auto& shown = screen->imageView()->image();
-        return picture && shown && &shown->buffer() == &picture->buffer();
+        return showsPicture(screen->imageView()->image(), name);
     }
 
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     std::shared_ptr<ui::ViewController> host = std::make_shared<ui::ViewController>();
 };
 

@@ -130,6 +130,23 @@ TEST_F(HTTPRequestTest, FailsOnTheSixthRedirectWithTheLibraryText)
     EXPECT_EQ(server().requestCount("/landing"), 0u);
 }
 
+// The web view decides on every hop itself: unfollowed, a redirect completes with its own
+// status and "Location", and the target is never asked for.
+TEST_F(HTTPRequestTest, RedirectsCanBeLeftUnfollowed)
+{
+    server().redirectChain("/hop", 2, "/landing");
+    server().reply("/landing", Reply::text("arrived"));
+
+    auto request = HTTPRequest::requestWithURL(url("/hop/1"));
+    request->setShouldFollowRedirects(false);
+    const Outcome outcome = run(*request);
+
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode(), 302);
+    EXPECT_EQ(outcome.response->headers().value("Location").value_or(""), "/hop/2");
+    EXPECT_EQ(server().requestCount("/hop/2"), 0u);
+}
+
 // A form answered with 301, 302 or 303 lands with a GET, as in browsers; 307 keeps the
 // method and the body, as it must.
 TEST_F(HTTPRequestTest, PostRedirectedBy301To303ContinuesAsGet)

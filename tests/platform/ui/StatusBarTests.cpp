@@ -1,4 +1,5 @@
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InterfaceRotation.h"
 #include "platform/ui/StatusBar.h"
@@ -136,6 +137,26 @@ TEST_F(StatusBars, TheDesktopScreenIsDrawnAgainWhenTheBarShowsSomethingElse)
 
     Application::shared().setStatusBarHidden(true);
     EXPECT_TRUE(screen.needsDisplay());
+}
+
+TEST_F(StatusBars, TheActivityIndicatorFollowsTheRequestsOfTheLaunchedApplication)
+{
+    auto& application = Application::shared();
+    auto& activity = net::NetworkActivity::shared();
+    application.launch();
+    activity.requestStarted();
+    EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
+    activity.requestEnded();
+    advance(net::NetworkActivity::offDelay / 2);
+    EXPECT_TRUE(application.isNetworkActivityIndicatorVisible()) << "it stays a moment after the last request";
+    advance(net::NetworkActivity::offDelay / 2);
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+
+    application.terminate();
+    activity.requestStarted();
+    EXPECT_FALSE(application.isNetworkActivityIndicatorVisible()) << "a terminated application no longer follows";
+    activity.requestEnded();
+    advance(net::NetworkActivity::offDelay);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/foundation/URL.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Rect.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace web {
+
+class HTMLDocument;
+
+// Where a page's pictures come from: what has arrived, and a request for what has not.
+class PageImageSource {
+public:
+    virtual ~PageImageSource() = default;
+    // The picture at the absolute URL, nothing while it has not arrived.
+    virtual std::shared_ptr<gfx::Image> imageForURL(const std::string& url) = 0;
+    // Asked once per picture the page shows; it arrives later (or never).
+    virtual void requestImage(const std::string& url) = 0;
+};
+
+// One page laid out and drawn with the graphics layer's fonts, images and drawing: the
+// layout engine over the drawn markup of a document, our own master style sheet under the
+// page's. Coordinates are the page's CSS pixels, one per point at scale 1. Main thread only.
+class PageLayout {
+public:
+    // The style sheets are the linked sheets' texts by the href the page wrote.
+    PageLayout(const HTMLDocument& document, std::optional<foundation::URL> baseURL,
+        std::map<std::string, std::string> stylesheets, PageImageSource& images);
+    ~PageLayout();
+    PageLayout(const PageLayout&) = delete;
+    PageLayout& operator=(const PageLayout&) = delete;
+
+    // Lays the page out for a viewport of that size; answers the page's size (at least the
+    // viewport's width).
+    gfx::Size layout(gfx::Size viewport);
+    gfx::Size size() const { return _size; }
+    // Draws the part of the page within the clip (page coordinates) at the context's origin.
+    void draw(gfx::Context& context, const gfx::Rect& clip);
+
+    // What a tap at the point activates: the index of the document's link, or of the form
+    // whose submit control it is.
+    struct Activation {
+        std::optional<size_t> link;
+        std::optional<size_t> form;
+    };
+    Activation activationAt(gfx::Point point);
+    // Where the document's link with that index, or the element with that id or anchor
+    // name, is drawn; nothing when it is not.
+    std::optional<gfx::Rect> linkRect(size_t index);
+    std::optional<gfx::Rect> anchorRect(const std::string& name);
+
+    class Container;
+
+private:
+    std::unique_ptr<Container> _container;
+    gfx::Size _size;
+};
+
+} // namespace web

@@ -1,0 +1,101 @@
+#include "platform/web/TestKit.h"
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/Window.h"
+#include "platform/web/HTMLDocument.h"
+#include "platform/web/PageLayout.h"
+#include "platform/web/PageView.h"
+#include "platform/web/WebView.h"
+
+namespace web {
+
+struct WebViewTesting {
+    static const HTMLDocument* document(const WebView& webView) { return webView._document.get(); }
+
+    static bool tapLink(WebView& webView, size_t index)
+    {
+        if (!webView._document || index >= webView._document->links().size())
+            return false;
+        auto window = webView.window();
+        auto rect = webView._layout ? webView._layout->linkRect(index) : std::nullopt;
+        if (window && rect) {
+            const gfx::Rect scaled(rect->origin.x * webView._scale, rect->origin.y * webView._scale,
+                rect->size.width * webView._scale, rect->size.height * webView._scale);
+            webView._scrollView->scrollRectToVisible(scaled, false);
+            const gfx::Point centre {scaled.origin.x + std::min(scaled.size.width / 2, 4.0), scaled.origin.y + scaled.size.height / 2};
+            const gfx::Point inWindow = webView._pageView->convertPointToView(centre, nullptr);
+            if (ui::testing::tapAt(window, inWindow))
+                return true;
+        }
+        webView.activateLink(index);
+        return true;
+    }
+
+    static bool submitForm(WebView& webView, size_t index)
+    {
+        if (!webView._document || index >= webView._document->forms().size())
+            return false;
+        webView.submitForm(index);
+        return true;
+    }
+
+    static bool followFrame(WebView& webView, size_t index)
+    {
+        if (!webView._document || index >= webView._document->frameSources().size())
+            return false;
+        webView.offerFrame(index);
+        return true;
+    }
+
+    static void followScriptNavigation(WebView& webView, const foundation::URL& url)
+    {
+        webView.navigateTo(URLRequest(url), WebViewNavigationType::Other);
+    }
+};
+
+namespace testing {
+
+bool tapLink(WebView& webView, size_t index)
+{
+    return WebViewTesting::tapLink(webView, index);
+}
+
+bool tapLink(WebView& webView, const std::string& text)
+{
+    const auto* document = WebViewTesting::document(webView);
+    if (!document)
+        return false;
+    const std::string wanted = collapseBlanks(text);
+    const auto& links = document->links();
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i].text == wanted)
+            return WebViewTesting::tapLink(webView, i);
+    }
+    return false;
+}
+
+bool submitForm(WebView& webView, size_t index)
+{
+    return WebViewTesting::submitForm(webView, index);
+}
+
+bool followFrame(WebView& webView, size_t index)
+{
+    return WebViewTesting::followFrame(webView, index);
+}
+
+void followScriptNavigation(WebView& webView, const foundation::URL& url)
+{
+    WebViewTesting::followScriptNavigation(webView, url);
+}
+
+size_t linkCount(const WebView& webView)
+{
+    const auto* document = WebViewTesting::document(webView);
+    return document ? document->links().size() : 0;
+}
+
+} // namespace testing
+
+} // namespace web
