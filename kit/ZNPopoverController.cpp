@@ -4,14 +4,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBar.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-constexpr double statusBarHeight = 20;
 
 // The live popovers, so that the object of a "ZNNewPopoverPresented" notification can be
 // told from any other pointer before it is used.
@@ -317,8 +316,8 @@ gfx::Rect ZNPopoverController::bestArrowDirectionAndFrameFromView(const std::sha
     if (y + h > ph)
         h = ph - y;
     // The panel moves below the status bar without losing height, as it always has.
-    if (!ui::Application::shared().isStatusBarHidden() && y <= statusBarHeight)
-        y += statusBarHeight;
+    if (!ui::Application::shared().isStatusBarHidden() && y <= ui::StatusBar::height)
+        y += ui::StatusBar::height;
     frame = {x, y, w, h};
 
     _contentView->setArrowDirection(allowed == ZNPopoverArrowDirectionNone ? unsigned(ZNPopoverArrowDirectionNone) : arrow);

@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PopoverPanel.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -168,7 +169,7 @@ void PopoverController::place()
         return;
     gfx::Rect area = _overlay->bounds().insetBy(margin, margin);
     if (!Application::shared().isStatusBarHidden()) {
-        double top = std::max(area.minY(), _overlay->bounds().minY() + 20);
+        double top = std::max(area.minY(), _overlay->bounds().minY() + StatusBar::height);
         area = {area.minX(), top, area.width(), area.maxY() - top};
     }
     _overlay->panel->setPlacement(PopoverPlacement::place(_anchor, area, _contentSize, _permitted));

@@ -13,6 +13,8 @@ namespace ui {
 namespace {
 
 constexpr double margin = 6;
+constexpr int signalBars = 5;
+constexpr double signalBarStep = 4;
 
 struct Palette {
     gfx::Color text;
@@ -40,9 +42,9 @@ Palette paint(gfx::Context& context, double width, StatusBarStyle style)
 void drawSignal(gfx::Context& context, const gfx::Color& color)
 {
     context.setFillColor(color);
-    for (int bar = 0; bar < 5; ++bar) {
+    for (int bar = 0; bar < signalBars; ++bar) {
         double barHeight = 4 + 2 * bar;
-        context.fillRect({margin + 4 * bar, 15 - barHeight, 3, barHeight});
+        context.fillRect({margin + signalBarStep * bar, 15 - barHeight, signalBarStep - 1, barHeight});
     }
 }
 
@@ -117,7 +119,7 @@ void StatusBar::draw(gfx::Context& context, double width, const Appearance& appe
     Palette palette = paint(context, width, appearance.style);
     drawSignal(context, palette.text);
     if (appearance.networkActivity)
-        drawActivity(context, {margin + 20 + 10, height / 2}, palette.text);
+        drawActivity(context, {margin + signalBars * signalBarStep + 10, height / 2}, palette.text);
     drawBattery(context, width, palette.text);
 
     gfx::Font font("Helvetica-Bold", 12);

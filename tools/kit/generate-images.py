@@ -12,6 +12,8 @@ button's backgrounds.
 The article list (list_images.py): stars, badges, the option panel's buttons, the day tag,
 the picture placeholder, the list's and the category cell's backgrounds.
 The welcome overlay (welcome_images.py): its pictures for the list and the article screen.
+The share menu and the apps list (share_images.py): the menu's background, the publisher's
+application icons and the list's background (mainBackground.jpg, at scale 1 only).
 
 Usage: tools/kit/generate-images.py     (Python 3 standard library only)
 """
@@ -20,6 +22,7 @@ from pathlib import Path
 
 import bar_images
 import list_images
+import share_images
 import welcome_images
 from canvas import mix, write_png
 
@@ -80,4 +83,5 @@ if __name__ == "__main__":
         warning(scale)
     bar_images.draw(RESOURCES)
     list_images.draw(RESOURCES)
+    share_images.draw(RESOURCES)
     welcome_images.draw(RESOURCES)
