@@ -6,6 +6,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageBuffer.h"
+#include "platform/net/Session.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/AnalyticsHitQueue.h"
 #include "platform/social/AccountStore.h"
@@ -47,6 +48,8 @@ protected:
 
     ~KestravaManagerSharing() override
     {
+        // The web view of the mail's body may have asked for its picture.
+        net::Session::shared().shutdown();
         sdk::Analytics::setSharedInstance(nullptr);
         foundation::Settings::removeOverrides();
     }
