@@ -12,6 +12,7 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringCase.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/social/Request.h"
 #include "store/Article.h"
@@ -52,15 +53,6 @@ std::optional<foundation::URL> urlOf(const std::optional<std::string>& string)
 bool boolOrTrue(const Value& value)
 {
     return value.isNumber() || value.isString() ? value.boolValue() : true;
-}
-
-std::string asciiLowercase(std::string text)
-{
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return text;
 }
 
 } // namespace
@@ -115,7 +107,7 @@ bool KestravaManager::handleURL(const foundation::URL& url) const
     if (!displayName)
         return false;
     // A scheme is ASCII, so only ASCII letters of the name can ever match it.
-    return url.scheme() == asciiLowercase(*displayName);
+    return url.scheme() == foundation::asciiLowercase(*displayName);
 }
 
 bool KestravaManager::isClickBaseHost(std::string_view host)

@@ -1,18 +1,9 @@
 #include "core/ZNHTMLFilter.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StringCase.h"
 
 namespace {
-
-std::string lowercased(std::string_view name)
-{
-    std::string lower(name);
-    for (auto& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 void appendEscaped(std::string& out, std::string_view text, bool inAttribute)
 {
@@ -39,23 +30,23 @@ void ZNHTMLFilter::addFilteringBlock(FilteringBlock block, const std::vector<std
     if (!block)
         return;
     for (const auto& tag : tags)
-        _filteringBlocks[lowercased(tag)].push_back(block);
+        _filteringBlocks[foundation::asciiLowercase(tag)].push_back(block);
 }
 
 void ZNHTMLFilter::setBeforeStartTagBlock(BeforeStartTagBlock block, const std::string& tag)
 {
     if (block)
-        _beforeStartTagBlocks[lowercased(tag)] = std::move(block);
+        _beforeStartTagBlocks[foundation::asciiLowercase(tag)] = std::move(block);
     else
-        _beforeStartTagBlocks.erase(lowercased(tag));
+        _beforeStartTagBlocks.erase(foundation::asciiLowercase(tag));
 }
 
 void ZNHTMLFilter::setEndingTagBlock(EndingTagBlock block, const std::string& tag)
 {
     if (block)
-        _endingTagBlocks[lowercased(tag)] = std::move(block);
+        _endingTagBlocks[foundation::asciiLowercase(tag)] = std::move(block);
     else
-        _endingTagBlocks.erase(lowercased(tag));
+        _endingTagBlocks.erase(foundation::asciiLowercase(tag));
 }
 
 std::string ZNHTMLFilter::filteredHTML()
@@ -75,7 +66,7 @@ void ZNHTMLFilter::parserDidStartDocument()
 void ZNHTMLFilter::didStartElement(const std::string& elementName, const foundation::Dictionary& attributes)
 {
     ++_openElements;
-    auto tag = lowercased(elementName);
+    auto tag = foundation::asciiLowercase(elementName);
     // Blocks are called through copies: a block may register or replace blocks, itself too.
     if (auto found = _beforeStartTagBlocks.find(tag); found != _beforeStartTagBlocks.end()) {
         auto before = found->second;
@@ -104,7 +95,7 @@ void ZNHTMLFilter::didEndElement(const std::string& elementName)
 {
     if (_openElements > 0)
         --_openElements;
-    auto tag = lowercased(elementName);
+    auto tag = foundation::asciiLowercase(elementName);
     if (auto found = _endingTagBlocks.find(tag); found != _endingTagBlocks.end()) {
         auto ending = found->second;
         if (auto text = ending(tag))

@@ -1,6 +1,7 @@
 #include "kit/ZNTableView.h"
 
 #include "kit/ZNLoaderView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/RefreshControl.h"
 
 namespace {
@@ -186,4 +187,18 @@ void ZNTableView::layoutSubviews()
 {
     ui::TableView::layoutSubviews();
     setBottomLoaderFrame();
+}
+
+std::shared_ptr<foundation::Bundle> ZNTableView::UIBundle()
+{
+    auto path = foundation::Bundle::main().pathForResource("ZNUIBundle", "bundle");
+    if (!path || !std::filesystem::is_directory(*path))
+        return nullptr;
+    return std::make_shared<foundation::Bundle>(*path);
+}
+
+std::optional<std::filesystem::path> ZNTableView::URLForUIBundleResouceWithName(std::string_view name)
+{
+    auto bundle = UIBundle();
+    return bundle ? bundle->pathForResource(name, "") : std::nullopt;
 }

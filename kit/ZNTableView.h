@@ -5,9 +5,16 @@
 #include "platform/ui/TableView.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class ZNLoaderView;
+
+namespace foundation {
+class Bundle;
+}
 
 namespace ui {
 class RefreshControl;
@@ -59,6 +66,11 @@ public:
     std::shared_ptr<ui::RefreshControl> refreshControl() const { return _refreshControl.lock(); }
 
     void layoutSubviews() override;
+
+    // The kit's own resource bundle, "ZNUIBundle.bundle" in the main bundle, and a file of
+    // it by its whole name; null or none when they are not there.
+    static std::shared_ptr<foundation::Bundle> UIBundle();
+    static std::optional<std::filesystem::path> URLForUIBundleResouceWithName(std::string_view name);
 
 protected:
     void contentOffsetDidChange(gfx::Point previous) override;

@@ -86,10 +86,12 @@ bool isTemporarySiblingName(const std::string& name)
 // the temporary files that earlier processes, ended between write and rename, left.
 class TemporarySiblings {
 public:
+    // Never destroyed: the network thread writes the cookie file while the process exits,
+    // after the destructors of function statics made later than its exit handler ran.
     static TemporarySiblings& shared()
     {
-        static TemporarySiblings siblings;
-        return siblings;
+        static auto* siblings = new TemporarySiblings;
+        return *siblings;
     }
 
     // A fresh file beside `path`, created exclusively; its descriptor and name. The first
@@ -190,6 +192,12 @@ bool createDirectories(const fs::path& path)
     std::error_code error;
     fs::create_directories(path, error);
     return fs::is_directory(path, error);
+}
+
+bool isWritableFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::optional<std::string> read(const fs::path& path)

@@ -12,6 +12,8 @@ bool exists(const std::filesystem::path& path);
 // Regular files only.
 std::optional<uint64_t> size(const std::filesystem::path& path);
 bool createDirectories(const std::filesystem::path& path);
+// A folder in which this user may create and remove files.
+bool isWritableFolder(const std::filesystem::path& path);
 // The whole content of a regular file.
 std::optional<std::string> read(const std::filesystem::path& path);
 // Writes a temporary file beside the destination, flushes it and renames it into place,

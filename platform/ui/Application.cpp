@@ -1,8 +1,10 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StringCase.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/InterfaceRotation.h"
@@ -16,6 +18,19 @@ std::shared_ptr<Application>& sharedInstance()
 {
     static std::shared_ptr<Application> instance = std::make_shared<Application>();
     return instance;
+}
+
+// Schemes compare without case, as URLs define them.
+bool declaresScheme(const foundation::Bundle& bundle, const std::string& scheme)
+{
+    const auto wanted = foundation::asciiLowercase(scheme);
+    for (const auto& type : bundle.objectForInfoDictionaryKey("CFBundleURLTypes").array()) {
+        for (const auto& declared : type["CFBundleURLSchemes"].array()) {
+            if (const auto* name = declared.string(); name && foundation::asciiLowercase(*name) == wanted)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -156,6 +171,19 @@ bool Application::canOpenURL(const foundation::URL& url) const
 bool Application::openURL(const foundation::URL& url)
 {
     return _opener && _opener->openURL(url);
+}
+
+bool Application::openIncomingURL(const foundation::URL& url)
+{
+    // Only the scheme is logged: the rest of a URL may carry what is nobody else's business.
+    if (!declaresScheme(foundation::Bundle::main(), url.scheme())) {
+        foundation::log("refused a URL of the scheme \"{}\", which the bundle does not declare", url.scheme());
+        return false;
+    }
+    auto delegate = _delegate;
+    bool accepted = delegate && delegate->openURL(*this, url, "", foundation::Value());
+    foundation::log("the application {} the URL of the scheme \"{}\"", accepted ? "accepted" : "refused", url.scheme());
+    return accepted;
 }
 
 void Application::registerForRemoteNotificationTypes(unsigned types)

@@ -99,6 +99,12 @@ public:
     bool canOpenURL(const foundation::URL& url) const;
     bool openURL(const foundation::URL& url);
 
+    // A URL that another program opened with this application (the desktop's opener, a
+    // command-line argument), handed over as a phone does: only a URL whose scheme the main
+    // bundle declares under "CFBundleURLTypes" reaches the delegate's openURL callback;
+    // any other is refused with a log line. Whether the delegate accepted it.
+    bool openIncomingURL(const foundation::URL& url);
+
     // Where a device token comes from; this platform has no push service of its own. The
     // source may answer nothing, which counts as a refusal.
     using RemoteNotificationTokenSource = std::function<std::optional<foundation::Data>()>;

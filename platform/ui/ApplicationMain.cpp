@@ -5,6 +5,8 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegateClasses.h"
 #include "platform/ui/DesktopHost.h"
@@ -76,6 +78,18 @@ void installTokenSource(Application& application)
     application.setRemoteNotificationTokenSource([token = *bytes] { return std::optional(token); });
 }
 
+// The URL goes to the application on the first turn of the run loop, after the launch, as a
+// phone hands over a URL that another program opened.
+void openAfterLaunch(const std::string& text)
+{
+    auto url = foundation::URL::URLWithString(text);
+    if (!url) {
+        foundation::log("refused the argument \"{}\", which is not a URL", text);
+        return;
+    }
+    foundation::RunLoop::main().perform([url = *url] { Application::shared().openIncomingURL(url); });
+}
+
 } // namespace
 
 int applicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName)
@@ -101,9 +115,18 @@ int applicationMain(int argc, char** argv, const char* principalClassName, const
         profile.orientation = *options->orientation;
     foundation::DeviceProfile::setCurrent(profile);
     Device::current().setOrientation(deviceOrientationFor(profile.orientation));
+    // A folder named by mistake is the person's to fix: one line, and nothing starts.
+    if (auto problem = options->bundle ? LaunchOptions::bundleFolderProblem(*options->bundle) : std::nullopt) {
+        std::fprintf(stderr, "%s: %s\n", program, problem->c_str());
+        return 2;
+    }
     if (options->bundle)
         foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(*options->bundle));
     auto home = options->home.value_or(foundation::Container::defaultHome(foundation::Bundle::main().bundleIdentifier()));
+    if (auto problem = LaunchOptions::homeFolderProblem(home)) {
+        std::fprintf(stderr, "%s: %s\n", program, problem->c_str());
+        return 2;
+    }
     foundation::Container::setCurrent(std::make_shared<foundation::Container>(home));
 
     auto delegate = ApplicationDelegateClasses::make(delegateClassName ? delegateClassName : "");
@@ -115,6 +138,9 @@ int applicationMain(int argc, char** argv, const char* principalClassName, const
     Application& application = Application::shared();
     application.setDelegate(std::move(delegate));
     installTokenSource(application);
+
+    if (options->url)
+        openAfterLaunch(*options->url);
 
     DesktopHost host({options->headless, options->snapshot, options->snapshotDelay, Screen::main().scale()});
     WindowScreen screen;

@@ -1,5 +1,7 @@
 #include "platform/ui/LaunchOptions.h"
 
+#include "platform/foundation/Files.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -32,7 +34,8 @@ std::optional<foundation::InterfaceOrientation> parseOrientation(const std::stri
 
 const char* LaunchOptions::usage()
 {
-    return "options: --bundle DIR  --home DIR  --device iphone|iphone-4inch|ipad\n"
+    return "usage: [options] [URL]\n"
+           "options: --bundle DIR  --home DIR  --device iphone|iphone-4inch|ipad\n"
            "         --orientation portrait|landscape  --headless\n"
            "         --snapshot FILE.png [--after SECONDS]\n";
 }
@@ -45,6 +48,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         const std::string& option = arguments[i];
         if (option == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (!option.empty() && option[0] != '-') {
+            if (options.url) {
+                error = "one URL at most, not " + *options.url + " and " + option;
+                return std::nullopt;
+            }
+            options.url = option;
             continue;
         }
         bool takesValue = option == "--bundle" || option == "--home" || option == "--device"
@@ -96,6 +107,30 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         return std::nullopt;
     }
     return options;
+}
+
+std::optional<std::string> LaunchOptions::bundleFolderProblem(const std::filesystem::path& bundle)
+{
+    std::error_code error;
+    auto status = std::filesystem::status(bundle, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "the bundle folder " + bundle.string() + " does not exist";
+    if (status.type() != std::filesystem::file_type::directory)
+        return "the bundle " + bundle.string() + " is not a folder";
+    return std::nullopt;
+}
+
+std::optional<std::string> LaunchOptions::homeFolderProblem(const std::filesystem::path& home)
+{
+    std::error_code error;
+    auto status = std::filesystem::status(home, error);
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::directory)
+        return "the home " + home.string() + " is not a folder";
+    if (!foundation::files::createDirectories(home))
+        return "the home folder " + home.string() + " cannot be made";
+    if (!foundation::files::isWritableFolder(home))
+        return "the home folder " + home.string() + " cannot be written";
+    return std::nullopt;
 }
 
 } // namespace ui

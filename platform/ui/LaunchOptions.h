@@ -21,11 +21,20 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> snapshot;
     // Seconds of real time between launch and the snapshot.
     double snapshotDelay = 0;
+    // A URL to hand the application after launch, as a phone does when another program
+    // opens one of the application's scheme (the desktop's opener passes it so).
+    std::optional<std::string> url;
 
     // The arguments after the program's name. Nothing, with a message for people in
     // `error`, for an unknown option, a missing or bad value.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string& error);
     static const char* usage();
+
+    // Mistakes in the folders named on the command line, checked before anything starts:
+    // a message for people when the bundle folder is missing or not a folder, or when the
+    // home folder is not a folder or cannot be made or written.
+    static std::optional<std::string> bundleFolderProblem(const std::filesystem::path& bundle);
+    static std::optional<std::string> homeFolderProblem(const std::filesystem::path& home);
 };
 
 } // namespace ui

@@ -1,11 +1,11 @@
 #include "platform/ui/URLOpener.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StringCase.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <string>
 #include <thread>
 
@@ -13,20 +13,9 @@ extern char** environ;
 
 namespace ui {
 
-namespace {
-
-std::string lowercased(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
-
 bool DesktopURLOpener::canOpenURL(const foundation::URL& url) const
 {
-    std::string scheme = lowercased(url.scheme());
+    std::string scheme = foundation::asciiLowercase(url.scheme());
     return (scheme == "http" || scheme == "https") && !url.host().empty();
 }
 

@@ -1,5 +1,7 @@
 #include "core/KestravaManager.h"
 #include "platform/data/Context.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +206,31 @@ TEST_F(ExitTest, TheAppCloseEventStartedAtTerminationReachesTheService)
         events.push_back(app_testing::formField(request.body, "type"));
     std::sort(events.begin(), events.end());
     EXPECT_EQ(events, (std::vector<std::string> {"app_close", "app_open"}));
+}
+
+} // namespace
+
+namespace {
+
+using IncomingURLTest = AppTest;
+
+// The demo bundle declares the scheme that the delegate accepts (the lower-cased display
+// name), and its desktop entry makes the desktop's opener hand such URLs to the reader.
+TEST_F(IncomingURLTest, TheDeclaredSchemeReachesTheDelegateAndTheDesktopEntryHandlesIt)
+{
+    launch();
+    const auto& bundle = foundation::Bundle::main();
+    std::string scheme = *bundle.objectForInfoDictionaryKey("CFBundleDisplayName").string();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_TRUE(application().openIncomingURL(*foundation::URL::URLWithString(scheme + "://article/42")));
+    EXPECT_FALSE(application().openIncomingURL(*foundation::URL::URLWithString("http://article/42")));
+
+    auto path = bundle.pathForResource("kestrava", "desktop");
+    ASSERT_TRUE(path);
+    auto entry = foundation::files::read(*path);
+    ASSERT_TRUE(entry);
+    EXPECT_NE(entry->find("\nMimeType=x-scheme-handler/" + scheme + ";\n"), std::string::npos) << *entry;
+    EXPECT_NE(entry->find(" %u\n"), std::string::npos) << *entry;
 }
 
 } // namespace

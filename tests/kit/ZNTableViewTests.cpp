@@ -1,10 +1,14 @@
 #include "kit/ZNLoaderView.h"
 #include "kit/ZNTableView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TestKit.h"
 #include "tests/kit/KitFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -230,4 +234,16 @@ TEST_F(PullAwareTables, AShowDuringTheHidesFadeKeepsTheLoaderShown)
     table->setBottomLoaderHidden(false, false);
     EXPECT_FALSE(loader->isHidden());
     EXPECT_EQ(loader->alpha(), 0) << "a show without animation leaves the faded alpha";
+}
+
+TEST_F(PullAwareTables, TheKitsResourceBundleIsFoundOnlyWhenTheMainBundleHasIt)
+{
+    EXPECT_FALSE(ZNTableView::UIBundle());
+    EXPECT_FALSE(ZNTableView::URLForUIBundleResouceWithName("pull"));
+    auto folder = foundation::Bundle::main().resourcePath() / "ZNUIBundle.bundle";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "pull") << "arrow";
+    ASSERT_TRUE(ZNTableView::UIBundle());
+    EXPECT_EQ(ZNTableView::URLForUIBundleResouceWithName("pull"), folder / "pull");
+    EXPECT_FALSE(ZNTableView::URLForUIBundleResouceWithName("../Info.plist"));
 }

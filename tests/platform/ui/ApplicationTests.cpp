@@ -1,8 +1,12 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegateClasses.h"
 #include "tests/support/ManualClockFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,11 @@ struct JournalDelegate : ApplicationDelegate {
     void didFailToRegisterForRemoteNotificationsWithError(Application&, const foundation::Error& error) override
     {
         journal.push_back("failed:" + error.domain() + ":" + std::to_string(error.code()));
+    }
+    bool openURL(Application&, const foundation::URL& url, const std::string&, const foundation::Value&) override
+    {
+        journal.push_back("openURL:" + url.absoluteString());
+        return url.host() == "accepted";
     }
 
     std::vector<std::string>& journal;
@@ -127,6 +136,31 @@ TEST_F(ApplicationLifeCycle, RemoteNotificationRegistrationHandsOnTheSourcesToke
     foundation::RunLoop::main().runPending();
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].rfind("failed:", 0), 0u) << "a source without a token refuses";
+}
+
+// Only what the bundle declares reaches the delegate, as on a phone.
+TEST_F(ApplicationLifeCycle, IncomingURLsOfADeclaredSchemeReachTheDelegateAndOthersAreRefused)
+{
+    testing_support::TemporaryFolder bundle;
+    ASSERT_TRUE(foundation::files::writeAtomically(bundle.path() / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+    <key>CFBundleURLTypes</key>
+    <array><dict><key>CFBundleURLSchemes</key><array><string>quendra</string><integer>1</integer></array></dict>
+        <dict><key>CFBundleURLName</key><string>no schemes</string></dict></array>
+</dict></plist>)"));
+    foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(bundle.path()));
+    foundation::LogCapture log;
+
+    EXPECT_TRUE(application->openIncomingURL(*foundation::URL::URLWithString("quendra://accepted/article?id=1")));
+    EXPECT_FALSE(application->openIncomingURL(*foundation::URL::URLWithString("Quendra://other")));
+    EXPECT_FALSE(application->openIncomingURL(*foundation::URL::URLWithString("http://accepted/")));
+    EXPECT_FALSE(application->openIncomingURL(*foundation::URL::URLWithString("quendra2://accepted/")));
+    EXPECT_EQ(journal, (std::vector<std::string> {"openURL:quendra://accepted/article?id=1", "openURL:Quendra://other"}));
+    EXPECT_TRUE(log.contains("the application accepted the URL of the scheme \"quendra\""));
+    EXPECT_TRUE(log.contains("the application refused the URL of the scheme \"Quendra\""));
+    EXPECT_TRUE(log.contains("refused a URL of the scheme \"http\", which the bundle does not declare"));
+    EXPECT_FALSE(log.contains("article?id=1"));
+    foundation::Bundle::setMain(nullptr);
 }
 
 TEST(ApplicationDelegateClasses, MakesRegisteredClassesByNameAndNothingForOthers)

@@ -1,5 +1,8 @@
 #include "platform/ui/LaunchOptions.h"
 
+#include "platform/foundation/Files.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -38,10 +41,42 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         {"--snapshot", "a.png", "--after", "nan"},
         {"--bundle"},
         {"--frobnicate"},
+        {"kestrava://a", "kestrava://b"},
     };
     for (const auto& arguments : bad) {
         std::string error;
         EXPECT_FALSE(LaunchOptions::parse(arguments, error)) << arguments.front();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(LaunchOptions, TakesOneURLForTheApplicationBesideTheOptions)
+{
+    std::string error;
+    auto options = LaunchOptions::parse({"--headless", "kestrava://article/42", "--device", "ipad"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->url, "kestrava://article/42");
+    EXPECT_TRUE(options->headless);
+    options = LaunchOptions::parse({"--headless"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->url, std::nullopt);
+}
+
+// A person's mistake on the command line: said in one message before anything starts.
+TEST(LaunchOptions, FoldersThatCannotServeAreNamedWithTheirFault)
+{
+    testing_support::TemporaryFolder folder;
+    const auto file = folder.path() / "file";
+    ASSERT_TRUE(foundation::files::writeAtomically(file, "not a folder"));
+
+    EXPECT_EQ(LaunchOptions::bundleFolderProblem(folder.path()), std::nullopt);
+    EXPECT_EQ(LaunchOptions::bundleFolderProblem(folder.path() / "missing"),
+        "the bundle folder " + (folder.path() / "missing").string() + " does not exist");
+    EXPECT_EQ(LaunchOptions::bundleFolderProblem(file), "the bundle " + file.string() + " is not a folder");
+
+    EXPECT_EQ(LaunchOptions::homeFolderProblem(folder.path() / "new" / "home"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "new" / "home"));
+    EXPECT_EQ(LaunchOptions::homeFolderProblem(file), "the home " + file.string() + " is not a folder");
+    EXPECT_EQ(LaunchOptions::homeFolderProblem(file / "home"),
+        "the home folder " + (file / "home").string() + " cannot be made");
 }

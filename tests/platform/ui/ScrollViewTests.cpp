@@ -157,3 +157,22 @@ TEST_F(ScrollViews, WheelScrollsWithinTheContentOnly)
     EXPECT_TRUE(scrollView->scrollByWheel({0, 5000}));
     EXPECT_EQ(scrollView->contentOffset(), gfx::Point(0, 2000 - 480));
 }
+
+TEST_F(ScrollViews, ADragGoesToTheInnermostViewThatScrollsAlongIt)
+{
+    // A page of a horizontal pager that scrolls vertically itself.
+    scrollView->setContentSize({960, 480});
+    scrollView->setPagingEnabled(true);
+    auto page = std::make_shared<ScrollView>(gfx::Rect(0, 0, 320, 480));
+    page->setContentSize({320, 2000});
+    scrollView->addSubview(page);
+
+    kit::drag(page, {0, -150}, 10, true, 0.2);
+    EXPECT_EQ(page->contentOffset(), gfx::Point(0, 150));
+    EXPECT_EQ(scrollView->contentOffset(), gfx::Point(0, 0));
+
+    kit::drag(page, {-200, 0}, 30);
+    kit::advance(1);
+    EXPECT_EQ(scrollView->contentOffset(), gfx::Point(320, 0)) << "the sideways drag turned the page";
+    EXPECT_EQ(page->contentOffset(), gfx::Point(0, 150));
+}

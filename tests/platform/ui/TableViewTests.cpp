@@ -253,6 +253,19 @@ TEST_F(Tables, PlainHeadersFloatAtTheTopOfTheirSectionAndAreNotClipped)
     auto second = table->viewWithTag(101);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->frame().minY(), 600);
+
+    // A tap on a pinned header selects nothing of the rows beneath it.
+    rows->headerHeights = {{0, 30}, {1, 30}};
+    table->reloadData();
+    table->setContentOffset({0, 100});
+    window->layoutIfNeeded();
+    auto pinned = table->viewWithTag(100);
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->frame(), gfx::Rect(0, 100, 320, 30));
+    ASSERT_TRUE(kit::tapAt(window, {160, 15}));
+    EXPECT_TRUE(rows->selections.empty());
+    ASSERT_TRUE(kit::tapAt(window, {160, 45}));
+    EXPECT_EQ(rows->selections.size(), 1u);
 }
 
 TEST_F(Tables, ATitleWithoutAHeaderViewIsDrawnInAHeaderOfTheTable)
