@@ -19,8 +19,9 @@ class TQWPPost;
 
 // One post of the site in the article store (entity "Article", keyed by postID). What the
 // reader did with it (favourite, read date) is only ever changed by the reader, never by
-// a refresh from the site. The in-memory menuVisible flag lives as long as the object,
-// which the store's context keeps for the whole run. Main thread only.
+// a refresh from the site. The in-memory menuVisible flag lives as long as the object:
+// every fetch answers the same object while a cell or a list holds it, and a fresh one
+// with the flag off once nothing does. Main thread only.
 class Article : public StoredObject {
 public:
     static constexpr const char* entityName = "Article";

@@ -13,8 +13,15 @@ std::shared_ptr<ArticleMedia> ArticleMedia::mediaWithURLString(const std::option
 {
     if (!urlString)
         return nullptr;
-    return std::dynamic_pointer_cast<ArticleMedia>(
-        ArticleStore::firstObject(entityName, Key("imageURL") == *urlString || Key("videoURL") == *urlString));
+    // Two lookups on one index each: SQLite answers "imageURL = ? OR videoURL = ?" by
+    // merging both indexes into a sorted temporary table, many times slower, and this runs
+    // for every media item of every post a page brings. The first item stored wins, as
+    // the one query would have it.
+    auto image = ArticleStore::firstObject(entityName, Key("imageURL") == *urlString);
+    auto video = ArticleStore::firstObject(entityName, Key("videoURL") == *urlString);
+    if (image && video && video->primaryKey() < image->primaryKey())
+        image = std::move(video);
+    return std::dynamic_pointer_cast<ArticleMedia>(image ? std::move(image) : std::move(video));
 }
 
 std::shared_ptr<ArticleMedia> ArticleMedia::mediaWithWPMedia(const std::shared_ptr<TQWPMedia>& record)

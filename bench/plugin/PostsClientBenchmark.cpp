@@ -1,7 +1,8 @@
 // One page of the posts endpoint through the posts client, into an article store that
 // already holds 10,000 articles: the reply is read (on the client's parser queue in the
-// application) and then stored and grouped into day sections (on the main thread). The
-// two parts are reported apart, since only the second holds up the screen.
+// application), then stored, grouped into day sections and saved (on the main thread, as
+// the list does after every page). The two parts are reported apart, since only the
+// second holds up the screen: its share of a 60 Hz frame is the figure that counts.
 #include "platform/foundation/RunLoop.h"
 #include "plugin/TQWPPostRequest.h"
 #include "plugin/TQWPPostsReply.h"
@@ -41,23 +42,25 @@ std::string contentJSON(int post)
     return html;
 }
 
-std::string postJSON(int post)
+// Each revision changes the title and the comment count, as a refresh finds them changed.
+std::string postJSON(int post, int revision)
 {
     return fmt::format(
-        R"({{"post_id":"{0}","title":"Bilancio numero {0}","date":"2013-05-{1:02} 08:{2:02}:00","sticky":{3},)"
+        R"({{"post_id":"{0}","title":"Bilancio numero {0} revisione {7}","date":"2013-05-{1:02} 08:{2:02}:00","sticky":{3},)"
         R"("permalink":"http:\/\/site.example\/?p={0}","comments-count":{4},)"
         R"("author":{{"author_id":"{5}","name":"Redazione {5}"}},"post_description":null,"excerpt":"Il bilancio.",)"
         R"("content":"{6}","images":[{{"full":"http:\/\/site.example\/foto-{0}.jpg",)"
         R"("thumb":{{"url":"http:\/\/site.example\/foto-{0}-150x150.jpg"}},"big-thumb":{{"url":"http:\/\/site.example\/foto-{0}-300x200.jpg"}}}}],)"
         R"("videos":["yt{0}"],"categories":[{{"cat_id":"5","name":"Cronaca","slug":"cronaca"}}]}})",
-        post, 1 + post % 28, post % 60, post % 50 == 0 ? "true" : "false", post % 40, post % 7, contentJSON(post));
+        post, 1 + post % 28, post % 60, post % 50 == 0 ? "true" : "false", (post + revision) % 40, post % 7,
+        contentJSON(post), revision);
 }
 
-std::string pageJSON(int firstPost, int count)
+std::string pageJSON(int firstPost, int count, int revision)
 {
     std::string json = fmt::format(R"({{"post-count":"{}","posts":[)", storedArticles);
     for (int post = firstPost; post < firstPost + count; ++post)
-        json += (post > firstPost ? "," : "") + postJSON(post);
+        json += (post > firstPost ? "," : "") + postJSON(post, revision);
     return json + "]}";
 }
 
@@ -90,7 +93,7 @@ public:
         ArticleStore::setShared(std::make_shared<ArticleStore>(_folder.path() / "Kestrava.sqlite"));
         for (int first = 0; first < storedArticles; first += 100) {
             auto client = TQWPPostRequest::request();
-            client->parseJSONWithData(pageJSON(first, 100));
+            client->parseJSONWithData(pageJSON(first, 100, 0));
             std::vector<std::shared_ptr<Article>> articles;
             client->sections(articles);
             ArticleStore::shared()->saveContext();
@@ -107,17 +110,23 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The newest page again, as a refresh brings it: every post is already stored and updated.
-// An iteration's time is the reading plus the storing and grouping; adding the read posts
-// to the listing (a vector append on the main thread) is left out, since the client does
-// it together with a second reading here.
+constexpr double frameMilliseconds = 1000.0 / 60;
+double mainThreadShareOfAFrame = -1;
+
+// The newest page again, as a refresh brings it: every post is already stored and has
+// changed. An iteration's time is the reading plus the storing, grouping and saving;
+// adding the read posts to the listing (a vector append on the main thread) is left out,
+// since the client does it together with a second reading here.
 void BM_PageIntoStoreOf10000Articles(benchmark::State& state)
 {
     static StoreOf10000 store;
-    const auto body = pageJSON(storedArticles - postsPerPage, postsPerPage);
     double readMilliseconds = 0;
     double mainThreadMilliseconds = 0;
+    int revision = 0;
+    size_t replyBytes = 0;
     for (auto _ : state) {
+        const auto body = pageJSON(storedArticles - postsPerPage, postsPerPage, ++revision);
+        replyBytes = body.size();
         const auto reading = std::chrono::steady_clock::now();
         auto reply = TQWPPostsReply::replyWithData(body);
         const double read = millisecondsSince(reading);
@@ -126,13 +135,14 @@ void BM_PageIntoStoreOf10000Articles(benchmark::State& state)
         auto client = TQWPPostRequest::request();
         client->parseJSONWithData(body);
 
-        const auto grouping = std::chrono::steady_clock::now();
+        const auto storing = std::chrono::steady_clock::now();
         std::vector<std::shared_ptr<Article>> articles;
         auto sections = client->sections(articles);
-        const double mainThread = millisecondsSince(grouping);
+        ArticleStore::shared()->saveContext();
+        const double mainThread = millisecondsSince(storing);
         benchmark::DoNotOptimize(sections);
-        if (articles.size() != postsPerPage) {
-            state.SkipWithError("the page was not stored");
+        if (articles.size() != postsPerPage || ArticleStore::sharedContext()->hasChanges()) {
+            state.SkipWithError("the page was not stored and saved");
             break;
         }
         readMilliseconds += read;
@@ -142,8 +152,20 @@ void BM_PageIntoStoreOf10000Articles(benchmark::State& state)
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["read_ms"] = readMilliseconds / iterations;
     state.counters["main_thread_ms"] = mainThreadMilliseconds / iterations;
-    state.counters["reply_bytes"] = double(body.size());
+    state.counters["reply_bytes"] = double(replyBytes);
+    mainThreadShareOfAFrame = mainThreadMilliseconds / iterations / frameMilliseconds;
 }
 BENCHMARK(BM_PageIntoStoreOf10000Articles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (mainThreadShareOfAFrame >= 0)
+        fmt::print("Parse then save of one page: the main thread takes {:.3f} of a 16.7 ms frame (goal: at most 0.12)\n",
+            mainThreadShareOfAFrame);
+    return 0;
+}

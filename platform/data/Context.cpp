@@ -59,6 +59,24 @@ Context::Context(std::shared_ptr<Store> store)
 
 Context::~Context() = default;
 
+std::shared_ptr<ManagedObject> Context::living(EntityState& state, int64_t key)
+{
+    auto found = state.registered.find(key);
+    return found == state.registered.end() ? nullptr : found->second.lock();
+}
+
+void Context::retain(ManagedObject& object)
+{
+    stateOf(object).retained.try_emplace(&object, object.shared_from_this());
+}
+
+void Context::forget(const ManagedObject& object)
+{
+    auto& registered = _states[object._entity->index()].registered;
+    if (auto found = registered.find(object._primaryKey); found != registered.end() && found->second.expired())
+        registered.erase(found);
+}
+
 bool Context::owns(const ManagedObject& object) const
 {
     return object._entity && object._context.lock().get() == this;
@@ -84,7 +102,8 @@ std::shared_ptr<ManagedObject> Context::insertObject(std::string_view entityName
     object->_joinSets.resize(entity->joinSetCount());
     for (auto& set : object->_joinSets)
         set.loaded = true;
-    state.registered.emplace(object->_primaryKey, object);
+    state.registered.insert_or_assign(object->_primaryKey, object);
+    state.retained.emplace(object.get(), object);
     state.inserted.insert(object.get());
     state.pending.add(*object);
     _turnChanges.noteInserted(object);
@@ -105,12 +124,14 @@ void Context::deleteObject(const std::shared_ptr<ManagedObject>& object)
         _turnChanges.noteDeleted(object);
         detach(*object);
         state.registered.erase(object->_primaryKey);
+        state.retained.erase(object.get());
     } else {
         if (object->_state == ManagedObject::State::Updated) {
             state.updated.erase(object.get());
             state.pending.remove(*object);
         } else {
             takeSnapshot(*object);
+            retain(*object);
         }
         object->_state = ManagedObject::State::Deleted;
         state.deleted.insert(object.get());
@@ -132,9 +153,8 @@ void Context::clearLinks(ManagedObject& object)
                     setToOneSlot(*target, inverse.slot, 0);
             } else if (!inverse.hidden) {
                 // The owner's to-many set loses the object.
-                auto& owners = _states[relationship.destinationIndex].registered;
-                if (auto owner = owners.find(object._toOne[relationship.slot]); owner != owners.end())
-                    noteUpdated(*owner->second);
+                if (auto owner = living(_states[relationship.destinationIndex], object._toOne[relationship.slot]))
+                    noteUpdated(*owner);
             }
             break;
         case RelationshipStorage::InverseColumn:
@@ -227,9 +247,8 @@ void Context::setDestination(ManagedObject& object, const RelationshipDescriptio
         }
     } else if (!inverse.hidden) {
         // The owners' to-many sets are read from this column; to observers they changed.
-        auto& owners = _states[relationship.destinationIndex].registered;
-        if (auto previous = owners.find(oldKey); previous != owners.end())
-            noteUpdated(*previous->second);
+        if (auto previous = living(_states[relationship.destinationIndex], oldKey))
+            noteUpdated(*previous);
         if (target)
             noteUpdated(*target);
     }
@@ -329,6 +348,7 @@ void Context::willChange(ManagedObject& object)
         return;
     takeSnapshot(object);
     object._state = ManagedObject::State::Updated;
+    retain(object);
     auto& state = stateOf(object);
     state.updated.insert(&object);
     state.pending.add(object);
@@ -411,11 +431,11 @@ std::vector<std::shared_ptr<ManagedObject>> Context::fetch(size_t entityIndex, c
         if (step == SQLiteStatement::Step::Failed)
             return failed("fetching");
         int64_t key = statement->columnInteger(0);
-        auto registered = state.registered.find(key);
-        if (registered == state.registered.end())
+        auto object = living(state, key);
+        if (!object)
             results.push_back(materialize(state, *statement, key));
-        else if (registered->second->_state == ManagedObject::State::Clean)
-            results.push_back(registered->second);
+        else if (object->_state == ManagedObject::State::Clean)
+            results.push_back(std::move(object));
     }
     statement.reset();
 
@@ -463,11 +483,8 @@ std::shared_ptr<ManagedObject> Context::objectWithKey(size_t entityIndex, int64_
     if (!key)
         return nullptr;
     auto& state = _states[entityIndex];
-    if (auto registered = state.registered.find(key); registered != state.registered.end()) {
-        if (registered->second->_state == ManagedObject::State::Deleted)
-            return nullptr;
-        return registered->second;
-    }
+    if (auto object = living(state, key))
+        return object->_state == ManagedObject::State::Deleted ? nullptr : object;
     auto statement = _store->database().statement(_store->mapping(entityIndex).selectByKey());
     if (!statement)
         return nullptr;
@@ -496,7 +513,7 @@ std::shared_ptr<ManagedObject> Context::materialize(EntityState& state, const SQ
         object->_toOne[slot] = row.columnIsNull(column) ? 0 : row.columnInteger(column);
     }
     object->_joinSets.resize(entity.joinSetCount());
-    state.registered.emplace(key, object);
+    state.registered.insert_or_assign(key, object);
     return object;
 }
 
@@ -561,6 +578,8 @@ void Context::didSave()
         state.updated.clear();
         state.deleted.clear();
         state.pending.clear();
+        // Saved objects that nobody else holds go now.
+        std::exchange(state.retained, {});
     }
 }
 
@@ -585,6 +604,7 @@ void Context::rollback()
         state.updated.clear();
         state.deleted.clear();
         state.pending.clear();
+        std::exchange(state.retained, {});
     }
     scheduleReport();
 }

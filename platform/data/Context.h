@@ -23,9 +23,12 @@ class CompiledPredicate;
 class FetchOrdering;
 class SQLiteStatement;
 
-// The objects of one store, on the main thread. Every object that the context has made
-// stays registered, and so alive, for as long as the context: one row is one object, and
-// what an application class keeps in memory on it survives every later fetch.
+// The objects of one store, on the main thread. The context keeps alive only the objects
+// with unsaved changes; the others live as long as something else holds them. While an
+// object lives, every fetch of its row answers that object (one row, one object), so what
+// an application class keeps in memory on it survives later fetches for as long as the
+// application holds it. An object that nobody holds is released, and a later fetch makes
+// a fresh one from the saved row, so memory follows what the application uses.
 //
 // Changes stay in memory until save(), which writes them in one transaction; when it fails
 // nothing is written, the changes stay pending and the error is returned. rollback()
@@ -82,7 +85,11 @@ private:
     struct EntityState {
         explicit EntityState(std::shared_ptr<const EntityDescription> description);
         std::shared_ptr<const EntityDescription> entity;
-        std::unordered_map<int64_t, std::shared_ptr<ManagedObject>> registered;
+        // Every living object of the entity, by key.
+        std::unordered_map<int64_t, std::weak_ptr<ManagedObject>> registered;
+        // The objects with unsaved changes (inserted, updated or deleted), kept alive
+        // until the save or rollback.
+        std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> retained;
         std::unordered_set<ManagedObject*> inserted;
         std::unordered_set<ManagedObject*> updated;
         std::unordered_set<ManagedObject*> deleted;
@@ -105,6 +112,11 @@ private:
         const std::shared_ptr<ManagedObject>& target);
 
     EntityState& stateOf(const ManagedObject& object) { return _states[object._entity->index()]; }
+    // The living object of the row; null when none lives.
+    static std::shared_ptr<ManagedObject> living(EntityState& state, int64_t key);
+    void retain(ManagedObject& object);
+    // From the object's destructor: its entry goes.
+    void forget(const ManagedObject& object);
     const RelationshipDescription& inverseOf(const RelationshipDescription& relationship) const;
     bool acceptsTarget(const ManagedObject& object, const RelationshipDescription& relationship,
         const std::shared_ptr<ManagedObject>& target) const;

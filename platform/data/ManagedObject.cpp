@@ -10,7 +10,11 @@ using foundation::Value;
 
 ManagedObject::ManagedObject() = default;
 
-ManagedObject::~ManagedObject() = default;
+ManagedObject::~ManagedObject()
+{
+    if (auto context = _context.lock())
+        context->forget(*this);
+}
 
 std::shared_ptr<Context> ManagedObject::context() const
 {

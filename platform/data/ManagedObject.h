@@ -16,8 +16,9 @@ class Context;
 
 // One row of an entity, as an object of the context. The context makes it (through the
 // entity's class, so an application class derived from this one comes back from every
-// fetch) and keeps it for as long as the context lives: one row is one object, and fields
-// that a derived class keeps in memory survive later fetches of the row.
+// fetch). While it lives, one row is one object, and fields that a derived class keeps
+// in memory survive later fetches of the row; the context keeps it alive only while it
+// has unsaved changes, otherwise for as long as someone holds it.
 //
 // Values are converted to the attribute's kind when set; setting an equal value changes
 // nothing. An unknown key reads as null and is not written (it is logged). Relationships

@@ -12,6 +12,8 @@ namespace {
 // Statements are keyed by their text; predicates with lists of many lengths make many
 // texts, so the cache is emptied now and then rather than growing for the whole run.
 constexpr size_t kStatementCacheLimit = 256;
+// SQLite's own point for copying the log back (about 4 MB of pages).
+constexpr int kCheckpointPages = 1000;
 
 DataErrorCode codeForResult(int result)
 {
@@ -26,15 +28,26 @@ DataErrorCode codeForResult(int result)
 
 } // namespace
 
-SQLiteDatabase::SQLiteDatabase(sqlite3* handle)
+SQLiteDatabase::SQLiteDatabase(sqlite3* handle, const std::filesystem::path& path)
     : _handle(handle)
+    , _checkpointer(std::make_unique<Checkpointer>(path))
 {
 }
 
+// The checkpointer's connection closes first, so this one, the last, copies what is left
+// when the store goes.
 SQLiteDatabase::~SQLiteDatabase()
 {
+    _checkpointer.reset();
     _statements.clear();
     sqlite3_close_v2(_handle);
+}
+
+int SQLiteDatabase::logGrew(void* database, sqlite3*, const char*, int pages)
+{
+    if (pages >= kCheckpointPages)
+        static_cast<SQLiteDatabase*>(database)->_checkpointer->request();
+    return SQLITE_OK;
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path& path,
@@ -43,7 +56,7 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path
     sqlite3* handle = nullptr;
     int result = sqlite3_open_v2(path.c_str(), &handle,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(handle));
+    std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(handle, path));
     if (result != SQLITE_OK) {
         if (error)
             *error = database->lastError("opening the store");
@@ -60,7 +73,9 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path
         return nullptr;
     }
     mode.reset();
-    for (auto pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+    // In place of SQLite's checkpoints inside the commit, which would sync on this thread.
+    sqlite3_wal_hook(handle, &SQLiteDatabase::logGrew, database.get());
+    for (auto pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF"}) {
         if (auto failure = database->execute(pragma)) {
             if (error)
                 *error = std::move(failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Checkpointer.h"
 #include "platform/data/SQLiteStatement.h"
 #include "platform/data/StringHash.h"
 #include "platform/foundation/Error.h"
@@ -17,8 +18,10 @@ namespace data {
 // on the main thread only.
 class SQLiteDatabase {
 public:
-    // Opens or creates the file in WAL mode with full synchronous commits, so that a
-    // process that dies in the middle of a save leaves the last committed state. Until
+    // Opens or creates the file in WAL mode. A commit has reached the system when it
+    // returns, so a process that dies at any point leaves the last committed state; the
+    // disk is synced only when the log is copied into the file, which a checkpointer does
+    // on its own thread once the log has grown. Until
     // setKeepsJournalOnClose(false), closing leaves the write-ahead log where it is: SQLite
     // would otherwise delete it when it finds the file unreadable, and with it any commits
     // that it still holds.
@@ -43,9 +46,11 @@ public:
     void setKeepsJournalOnClose(bool keeps);
 
 private:
-    explicit SQLiteDatabase(sqlite3* handle);
+    SQLiteDatabase(sqlite3* handle, const std::filesystem::path& path);
+    static int logGrew(void* database, sqlite3* handle, const char* name, int pages);
 
     sqlite3* _handle;
+    std::unique_ptr<Checkpointer> _checkpointer;
     StringMap<std::unique_ptr<SQLiteStatement>> _statements;
 };
 

@@ -87,7 +87,9 @@ public:
     {
         std::lock_guard lock(_mutex);
         _posted.push_back(std::move(block));
-        wakeLocked();
+        // Blocks already waiting have woken the loop, which runs them all before it waits.
+        if (_posted.size() == 1)
+            wakeLocked();
     }
 
     uint64_t schedule(Date due, Entry entry)

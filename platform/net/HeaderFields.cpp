@@ -38,6 +38,11 @@ std::optional<std::string> HeaderFields::value(std::string_view name) const
     return std::nullopt;
 }
 
+bool HeaderFields::contains(std::string_view name) const
+{
+    return std::any_of(_fields.begin(), _fields.end(), [&](const Field& field) { return sameName(field.first, name); });
+}
+
 std::vector<std::string> HeaderFields::values(std::string_view name) const
 {
     std::vector<std::string> found;

@@ -23,11 +23,12 @@ public:
     // The first value of that name.
     std::optional<std::string> value(std::string_view name) const;
     std::vector<std::string> values(std::string_view name) const;
-    bool contains(std::string_view name) const { return value(name).has_value(); }
+    bool contains(std::string_view name) const;
 
     const std::vector<Field>& fields() const { return _fields; }
     bool empty() const { return _fields.empty(); }
     void clear() { _fields.clear(); }
+    void reserve(size_t count) { _fields.reserve(count); }
 
     static bool sameName(std::string_view a, std::string_view b);
 

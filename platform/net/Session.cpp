@@ -64,19 +64,27 @@ private:
         std::shared_ptr<Transfer> transfer;
     };
 
+    // A queue that already held commands has had its wakeup: the thread takes them all
+    // at once, so a burst of requests wakes it once.
     void post(Command command)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard lock(_mutex);
+            wasEmpty = _commands.empty();
             _commands.push_back(std::move(command));
         }
-        curl_multi_wakeup(_multi);
+        if (wasEmpty)
+            curl_multi_wakeup(_multi);
     }
 
     void run()
     {
         CookieStore cookies(CookieStore::defaultFile());
         _cookies = &cookies;
+        // Its handles point to the cookie share while they run, so it ends first.
+        curl::HandlePool handles;
+        _handles = &handles;
         while (true) {
             const bool stopping = takeCommands();
             if (stopping)
@@ -100,6 +108,7 @@ private:
             transfer->failCancelled();
         _waiting.clear();
         cookies.save();
+        _handles = nullptr;
         _cookies = nullptr;
     }
 
@@ -144,7 +153,7 @@ private:
 
     void attach(std::shared_ptr<Transfer> transfer)
     {
-        if (transfer->attach(_multi, _cookies->share()) != Transfer::Outcome::Attached)
+        if (transfer->attach(_multi, _cookies->share(), _handles) != Transfer::Outcome::Attached)
             return;
         ++_runningPerHost[transfer->hostKey()];
         Transfer* key = transfer.get();
@@ -247,6 +256,7 @@ private:
     std::condition_variable _idleChanged;
 
     CookieStore* _cookies = nullptr;
+    curl::HandlePool* _handles = nullptr;
     std::unordered_map<Transfer*, std::shared_ptr<Transfer>> _active;
     std::deque<std::shared_ptr<Transfer>> _waiting;
     std::unordered_map<std::string, int> _runningPerHost;

@@ -15,6 +15,8 @@ namespace net {
 namespace {
 
 constexpr long maximumRedirects = 5;
+// Room for the header fields of most replies, so that reading them grows nothing.
+constexpr size_t typicalHeaderCount = 16;
 
 bool isMethodToken(std::string_view method)
 {
@@ -31,13 +33,18 @@ std::string singleLine(std::string_view text)
     return line;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // "HTTP/1.1 404 Not Found" → 404, "Not Found".
@@ -86,15 +93,16 @@ Transfer::~Transfer()
     releaseOwner();
 }
 
-Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
+Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies, curl::HandlePool* handles)
 {
     _multi = multi;
     _cookies = cookies;
+    _handles = handles;
     if (!isMethodToken(_parameters.method)) {
         report(makeError(ErrorCode::Other, "The request could not be made for this method"));
         return Outcome::Reported;
     }
-    _easy = curl_easy_init();
+    _easy = _handles->take();
     if (!_easy) {
         report(makeError(ErrorCode::Other, "The request could not be made"));
         return Outcome::Reported;
@@ -140,7 +148,7 @@ void Transfer::configureHandle()
         curl_easy_setopt(_easy, CURLOPT_USERAGENT, singleLine(*_parameters.userAgent).c_str());
     // The library would hold back a larger body until the server answers "100 Continue";
     // servers that never do would stall every form post.
-    if (!_parameters.headers.contains("Expect"))
+    if (!_parameters.body.empty() && !_parameters.headers.contains("Expect"))
         _headerList = curl_slist_append(_headerList, "Expect:");
     for (const auto& [name, value] : _parameters.headers.fields()) {
         const std::string field = value.empty() ? singleLine(name) + ";" : singleLine(name) + ": " + singleLine(value);
@@ -190,6 +198,7 @@ void Transfer::detach()
 void Transfer::resetReply()
 {
     _response = std::make_shared<Response>(_parameters.url);
+    _response->mutableHeaders().reserve(typicalHeaderCount);
     _headersReported = false;
     _bodyBytes = 0;
     _abortError.reset();
@@ -248,7 +257,7 @@ void Transfer::cleanUp()
     detach();
     _multi = nullptr;
     if (_easy) {
-        curl_easy_cleanup(_easy);
+        _handles->give(_easy);
         _easy = nullptr;
     }
     if (_download)

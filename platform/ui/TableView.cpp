@@ -709,7 +709,19 @@ void TableView::touchesBegan(const TouchSet& touches, const Event* event)
         return;
     }
     _touched = indexPathForCell(cell.get());
+    _touchStart = touches.front()->locationInWindow();
     cell->setHighlighted(true, false);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const Event* event)
+{
+    if (!_touched) {
+        ScrollView::touchesMoved(touches, event);
+        return;
+    }
+    gfx::Point now = touches.front()->locationInWindow();
+    if (std::hypot(now.x - _touchStart.x, now.y - _touchStart.y) > tapSlop)
+        releaseTouchedRow();
 }
 
 void TableView::touchesEnded(const TouchSet& touches, const Event* event)
@@ -743,6 +755,13 @@ void TableView::touchesCancelled(const TouchSet& touches, const Event* event)
         ScrollView::touchesCancelled(touches, event);
         return;
     }
+    releaseTouchedRow();
+}
+
+void TableView::releaseTouchedRow()
+{
+    if (!_touched)
+        return;
     auto found = _visibleCells.find(*_touched);
     _touched.reset();
     if (found != _visibleCells.end())

@@ -1,5 +1,6 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "plugin/TQWPMedia.h"
 #include "store/Article.h"
 #include "store/ArticleMedia.h"
@@ -104,12 +105,20 @@ TEST_F(ArticleTest, NewArticleIsNoFavouriteWithoutComments)
     EXPECT_EQ(stored->commentCountUnsignedInteger(), 7u);
 }
 
-TEST_F(ArticleTest, MenuFlagStaysWithTheObjectAcrossFetches)
+// A cell holds its article while its menu is open; the list fetches again meanwhile.
+TEST_F(ArticleTest, MenuFlagStaysWithTheArticleWhileACellHoldsIt)
 {
-    Article::articleWithWPPost(post("1"))->setMenuVisible(true);
+    auto heldByCell = Article::articleWithWPPost(post("1"));
+    heldByCell->setMenuVisible(true);
     context()->save();
+    foundation::RunLoop::main().runPending();
     EXPECT_TRUE(Article::articleWithPostID("1")->menuVisible());
     EXPECT_TRUE(fetchAll<Article>(Article::entityName).front()->menuVisible());
+    EXPECT_TRUE(Article::articleWithWPPost(post("1"))->menuVisible());
+
+    // Once nothing shows it, the article is fetched afresh with its menu closed.
+    heldByCell.reset();
+    EXPECT_FALSE(Article::articleWithPostID("1")->menuVisible());
 }
 
 TEST_F(ArticleTest, ArticleURLHasOneSlashAfterTheRootAndAnEscapedID)

@@ -432,6 +432,11 @@ TEST_F(Tables, ASidewaysSwipeOnACellReachesItsRecogniserAndADragScrolls)
     EXPECT_EQ(table->contentOffset(), gfx::Point(0, 0));
     EXPECT_TRUE(rows->selections.empty()) << "the swipe took the touches from the table";
 
+    kit::swipe(swiped, {40, 22}, {240, 22}, 6, 60);
+    EXPECT_EQ(swipes, 1) << "too slow for a swipe";
+    EXPECT_TRUE(rows->selections.empty()) << "and no tap either";
+    EXPECT_FALSE(swiped->isHighlighted());
+
     kit::scrollBy(table, {0, 100});
     EXPECT_EQ(table->contentOffset(), gfx::Point(0, 100));
     EXPECT_EQ(swipes, 1);
