@@ -495,12 +495,8 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath)
     auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
     if (!cell) {
         foundation::log("TableView: no cell for row {}; showing an empty one", indexPath.description());
-        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
     }
-    // A data source that keeps its own cells may hand back one that waits in the queue;
-    // it must not be handed out a second time.
-    if (auto queue = _reusableCells.find(cell->reuseIdentifier()); queue != _reusableCells.end())
-        std::erase(queue->second, cell);
     return cell;
 }
 
@@ -774,10 +770,8 @@ void TableView::releaseTouchedRow()
 
 void TableView::beginUpdates()
 {
-    // A table that never asked for its data has nothing to animate from: the updates end
-    // in the first reload.
     if (_updateDepth == 0)
-        _updatesBeforeFirstLoad = _needsReload;
+        reloadIfNeeded();
     ++_updateDepth;
 }
 
@@ -789,11 +783,6 @@ void TableView::endUpdates()
         return;
     Updates updates = std::move(_updates);
     _updates = {};
-    if (_updatesBeforeFirstLoad) {
-        _updatesBeforeFirstLoad = false;
-        reloadData();
-        return;
-    }
     applyUpdates(std::move(updates));
 }
 
