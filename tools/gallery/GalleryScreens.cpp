@@ -6,6 +6,7 @@
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/PopoverScreens.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,8 @@ std::shared_ptr<FirstViewController> firstStart(Session& session, bool cards)
     return list;
 }
 
+} // namespace
+
 // The list once the reader has tapped the first-run overlay away.
 std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
 {
@@ -34,6 +37,8 @@ std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
     }
     return list;
 }
+
+namespace {
 
 // On the iPad the overlay stands over the root, which does not show the list yet.
 bool welcome(Session& session)
@@ -118,6 +123,9 @@ const std::vector<Screen>& screens()
         {"list-connection-error", connectionError},
         {"list-row-menu", rowMenu},
         {"welcome", welcome},
+        {"popover", popoverBesideToolbarButton},
+        {"share-menu", shareMenu},
+        {"apps-list", appsList},
     };
     return all;
 }
