@@ -220,6 +220,7 @@ private:
     gfx::Point _touchStart;
 
     int _updateDepth = 0;
+    bool _updatesBeforeFirstLoad = false;
     Updates _updates;
     // While update animations run, rows that left the view keep their cells, so that
     // they slide out instead of vanishing.

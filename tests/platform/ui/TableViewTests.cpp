@@ -399,6 +399,17 @@ TEST_F(Tables, CountsThatDoNotMatchTheUpdatesReloadInstead)
     EXPECT_EQ(table->visibleCells().size(), 7u);
 }
 
+TEST_F(Tables, ATableThatHasNotLoadedTakesUpdatesAsItsFirstLoad)
+{
+    auto fresh = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480));
+    fresh->setDataSource(rows);
+    foundation::LogCapture log;
+    rows->counts = {8};
+    fresh->insertRowsAtIndexPaths({row(0)}, TableViewRowAnimation::Fade);
+    EXPECT_EQ(fresh->numberOfRowsInSection(0), 8);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(Tables, GroupedRowsAreInsetAndKnowTheirPlaceInTheGroup)
 {
     auto grouped = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480), TableViewStyle::Grouped);
@@ -536,4 +547,35 @@ TEST_F(Tables, ATableControllerServesItsTableAndClearsTheSelectionWhenItAppears)
     menu->setClearsSelectionOnViewWillAppear(true);
     menu->viewWillAppear(false);
     EXPECT_FALSE(menuTable->indexPathForSelectedRow());
+}
+
+namespace {
+
+// Keeps the cell of its first row itself and hands it back every time.
+class KeptFirstRow : public Rows {
+public:
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        return path.row() == 0 ? kept : Rows::cellForRowAtIndexPath(table, path);
+    }
+    std::shared_ptr<JournalCell> kept = std::make_shared<JournalCell>("row");
+};
+
+} // namespace
+
+TEST_F(Tables, ACellTheDataSourceKeepsIsNeverHandedOutTwice)
+{
+    auto keeper = std::make_shared<KeptFirstRow>();
+    table->setDataSource(keeper);
+    table->setDelegate(keeper);
+    table->reloadData();
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(0)), keeper->kept);
+    table->setContentOffset({0, 600});
+    table->visibleCells();
+    table->setContentOffset({0, 0});
+    table->visibleCells();
+    table->setContentOffset({0, 30});
+    auto cells = table->visibleCells();
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), keeper->kept), 1);
+    EXPECT_EQ(table->indexPathForCell(keeper->kept.get()), row(0));
 }
