@@ -16,6 +16,7 @@
 #include "platform/web/WebViewImages.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/PopoverScreens.h"
 
 #include <stdexcept>
 
@@ -34,6 +35,8 @@ std::shared_ptr<FirstViewController> firstStart(Session& session, bool cards)
     return list;
 }
 
+} // namespace
+
 // The list once the reader has tapped the first-run overlay away.
 std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
 {
@@ -44,6 +47,8 @@ std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
     }
     return list;
 }
+
+namespace {
 
 // On the iPad the overlay stands over the root, which does not show the list yet.
 bool welcome(Session& session)
@@ -247,6 +252,9 @@ const std::vector<Screen>& screens()
         {"welcome", welcome},
         {"web-page", webPage},
         {"html-banner", htmlBanner},
+        {"popover", popoverBesideToolbarButton},
+        {"share-menu", shareMenu},
+        {"apps-list", appsList},
         {"share-facebook", shareFacebook},
         {"share-twitter", shareTwitter},
         {"share-mail", shareMail},
