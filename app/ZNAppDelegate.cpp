@@ -53,37 +53,81 @@ std::shared_ptr<ZNAppDelegate> ZNAppDelegate::appDelegate()
     return sharedDelegate().lock();
 }
 
+const std::vector<ZNAppDelegate::LaunchStep>& ZNAppDelegate::launchSteps()
+{
+    static const std::vector<LaunchStep> steps = {
+        {"shared delegate", &ZNAppDelegate::recordSharedDelegate},
+        // Made first: it sets up the user defaults that it owns.
+        {"platform manager", &ZNAppDelegate::makePlatformManager},
+        {"beta SDK", &ZNAppDelegate::startBetaSDK},
+        {"analytics", &ZNAppDelegate::startAnalytics},
+        {"service key", &ZNAppDelegate::giveServiceItsKey},
+        {"window", &ZNAppDelegate::makeWindow},
+        {"remote notifications", &ZNAppDelegate::registerForRemoteNotifications},
+        {"first screen", &ZNAppDelegate::showFirstScreen},
+    };
+    return steps;
+}
+
 bool ZNAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const foundation::Value&)
 {
-    sharedDelegate() = weak_from_this();
-    applySettingsToLayers();
-
-    // Made first: it sets up the user defaults that it owns.
-    KestravaManager::defaultManager();
-    if (auto token = KestravaManager::betaTeamToken(); token && !token->empty())
-        sdk::BetaSDK::shared().start(*token);
-    KestravaManager::startGoogleAnalyticsTracking();
-    SVManager::defaultManager()->setApi_key(KestravaManager::pushApiKey().value_or(""));
-
-    makeWindow();
-    application.registerForRemoteNotificationTypes(
-        ui::RemoteNotificationTypeBadge | ui::RemoteNotificationTypeSound | ui::RemoteNotificationTypeAlert);
-    _window->makeKeyAndVisible();
-
-    if (foundation::DeviceProfile::current().isPad())
-        showPadRoot();
-    else
-        showPhoneRoot(application);
+    for (const auto& step : launchSteps())
+        (this->*step.run)(application);
     return true;
 }
 
-void ZNAppDelegate::makeWindow()
+// With the settings that the layers keep for themselves (hosts of the probe and of YouTube).
+void ZNAppDelegate::recordSharedDelegate(ui::Application&)
+{
+    sharedDelegate() = weak_from_this();
+    applySettingsToLayers();
+}
+
+void ZNAppDelegate::makePlatformManager(ui::Application&)
+{
+    KestravaManager::defaultManager();
+}
+
+void ZNAppDelegate::startBetaSDK(ui::Application&)
+{
+    if (auto token = KestravaManager::betaTeamToken(); token && !token->empty())
+        sdk::BetaSDK::shared().start(*token);
+}
+
+void ZNAppDelegate::startAnalytics(ui::Application&)
+{
+    KestravaManager::startGoogleAnalyticsTracking();
+}
+
+void ZNAppDelegate::giveServiceItsKey(ui::Application&)
+{
+    SVManager::defaultManager()->setApi_key(KestravaManager::pushApiKey().value_or(""));
+}
+
+void ZNAppDelegate::makeWindow(ui::Application&)
 {
     _window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     _window->setAutoresizesSubviews(true);
     _window->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     _window->setBackgroundColor(gfx::Color::black());
     _window->makeKeyAndVisible();
+}
+
+// The answer comes on a later turn, once the first screen stands.
+void ZNAppDelegate::registerForRemoteNotifications(ui::Application& application)
+{
+    application.registerForRemoteNotificationTypes(
+        ui::RemoteNotificationTypeBadge | ui::RemoteNotificationTypeSound | ui::RemoteNotificationTypeAlert);
+    if (_window)
+        _window->makeKeyAndVisible();
+}
+
+void ZNAppDelegate::showFirstScreen(ui::Application& application)
+{
+    if (foundation::DeviceProfile::current().isPad())
+        showPadRoot();
+    else
+        showPhoneRoot(application);
 }
 
 // The iPad root asks for the launch overlay itself when it is first shown.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 class ImageView;
@@ -56,8 +57,23 @@ public:
     const std::shared_ptr<ui::NavigationController>& navigationController() const { return _navigationController; }
     const std::shared_ptr<MainController>& mainController() const { return _mainController; }
 
+    // The launch sequence, one step after the other in this order; launching runs them
+    // all.
+    struct LaunchStep {
+        const char* name;
+        void (ZNAppDelegate::*run)(ui::Application& application);
+    };
+    static const std::vector<LaunchStep>& launchSteps();
+
 private:
-    void makeWindow();
+    void recordSharedDelegate(ui::Application& application);
+    void makePlatformManager(ui::Application& application);
+    void startBetaSDK(ui::Application& application);
+    void startAnalytics(ui::Application& application);
+    void giveServiceItsKey(ui::Application& application);
+    void makeWindow(ui::Application& application);
+    void registerForRemoteNotifications(ui::Application& application);
+    void showFirstScreen(ui::Application& application);
     void showPadRoot();
     void showPhoneRoot(ui::Application& application);
     void saveAndReportClose();

@@ -99,6 +99,11 @@ public:
     // Every page's posts since the listing began, in order.
     const std::vector<std::shared_ptr<TQWPPost>>& posts() const { return _posts; }
 
+    // The serial queue "parser_queue" that replies are read on; a test may give the client
+    // one it runs by hand, to watch a parse and its hand-back.
+    const std::shared_ptr<foundation::DispatchQueue>& parserQueue() const { return _parserQueue; }
+    void setParserQueue(std::shared_ptr<foundation::DispatchQueue> queue) { _parserQueue = std::move(queue); }
+
 private:
     TQWPPostRequest();
 

@@ -495,8 +495,12 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath)
     auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
     if (!cell) {
         foundation::log("TableView: no cell for row {}; showing an empty one", indexPath.description());
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
     }
+    // A data source that keeps its own cells may hand back one that waits in the queue;
+    // it must not be handed out a second time.
+    if (auto queue = _reusableCells.find(cell->reuseIdentifier()); queue != _reusableCells.end())
+        std::erase(queue->second, cell);
     return cell;
 }
 
@@ -709,7 +713,19 @@ void TableView::touchesBegan(const TouchSet& touches, const Event* event)
         return;
     }
     _touched = indexPathForCell(cell.get());
+    _touchStart = touches.front()->locationInWindow();
     cell->setHighlighted(true, false);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const Event* event)
+{
+    if (!_touched) {
+        ScrollView::touchesMoved(touches, event);
+        return;
+    }
+    gfx::Point now = touches.front()->locationInWindow();
+    if (std::hypot(now.x - _touchStart.x, now.y - _touchStart.y) > tapSlop)
+        releaseTouchedRow();
 }
 
 void TableView::touchesEnded(const TouchSet& touches, const Event* event)
@@ -743,6 +759,13 @@ void TableView::touchesCancelled(const TouchSet& touches, const Event* event)
         ScrollView::touchesCancelled(touches, event);
         return;
     }
+    releaseTouchedRow();
+}
+
+void TableView::releaseTouchedRow()
+{
+    if (!_touched)
+        return;
     auto found = _visibleCells.find(*_touched);
     _touched.reset();
     if (found != _visibleCells.end())
@@ -751,8 +774,10 @@ void TableView::touchesCancelled(const TouchSet& touches, const Event* event)
 
 void TableView::beginUpdates()
 {
+    // A table that never asked for its data has nothing to animate from: the updates end
+    // in the first reload.
     if (_updateDepth == 0)
-        reloadIfNeeded();
+        _updatesBeforeFirstLoad = _needsReload;
     ++_updateDepth;
 }
 
@@ -764,6 +789,11 @@ void TableView::endUpdates()
         return;
     Updates updates = std::move(_updates);
     _updates = {};
+    if (_updatesBeforeFirstLoad) {
+        _updatesBeforeFirstLoad = false;
+        reloadData();
+        return;
+    }
     applyUpdates(std::move(updates));
 }
 

@@ -131,8 +131,14 @@ public:
 
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event* event) override;
+    // A finger that wanders off where it came down lets go of the row: a drag the table
+    // does not scroll along (sideways) is no tap.
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
+
+    // How far a finger may move and still tap a row.
+    static constexpr double tapSlop = 10;
 
 protected:
     void contentOffsetDidChange(gfx::Point previous) override;
@@ -189,6 +195,7 @@ private:
     std::optional<IndexPath> newIndexPath(const IndexPath& old, const Updates& updates) const;
 
     std::shared_ptr<TableViewCell> cellAtTouch(const TouchSet& touches) const;
+    void releaseTouchedRow();
 
     TableViewStyle _style;
     std::weak_ptr<TableViewDataSource> _dataSource;
@@ -210,8 +217,10 @@ private:
     std::map<int, std::shared_ptr<View>> _visibleFooters;
     std::optional<IndexPath> _selected;
     std::optional<IndexPath> _touched;
+    gfx::Point _touchStart;
 
     int _updateDepth = 0;
+    bool _updatesBeforeFirstLoad = false;
     Updates _updates;
     // While update animations run, rows that left the view keep their cells, so that
     // they slide out instead of vanishing.

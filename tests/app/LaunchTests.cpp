@@ -12,6 +12,7 @@
 #include "screens/FirstViewController.h"
 #include "screens/MainController.h"
 #include "service/SVManager.h"
+#include "store/ArticleStore.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/GraphicsPrinting.h"
 
@@ -24,6 +25,43 @@ using app_testing::subscribePath;
 namespace {
 
 using LaunchTest = AppTest;
+
+// After each step of the launch, what the steps before it made is there and nothing of the
+// steps after it, so two steps that swap places show. Each step's turn is let run, so the
+// registration's answer (the token handed to the service client) shows at its step.
+TEST_F(LaunchTest, RunsItsStepsInTheLaunchOrder)
+{
+    foundation::Settings::setOverride("YouTubeWebHost", "videos.example.org");
+    setDeviceToken({0x01, 0x02});
+    auto made = [&] {
+        std::vector<std::string> names;
+        auto add = [&](bool there, const char* name) {
+            if (there)
+                names.push_back(name);
+        };
+        add(ZNAppDelegate::appDelegate() == delegate() && TQWPMedia::youTubeWebHost() == "videos.example.org",
+            "shared delegate");
+        add(ArticleStore::shared() != nullptr, "platform manager");
+        add(sdk::BetaSDK::shared().isStarted(), "beta SDK");
+        add(sdk::Analytics::sharedInstance().defaultTracker() != nullptr, "analytics");
+        add(SVManager::defaultManager()->api_key() == "demo-push-api-key", "service key");
+        add(delegate()->window() && ui::Window::keyWindow() == delegate()->window(), "window");
+        add(SVManager::defaultManager()->tokenData().has_value(), "remote notifications");
+        add(delegate()->window() && !delegate()->window()->subviews().empty(), "first screen");
+        return names;
+    };
+
+    std::vector<std::string> expected;
+    EXPECT_EQ(made(), expected);
+    for (const auto& step : ZNAppDelegate::launchSteps()) {
+        (delegate().get()->*step.run)(application());
+        foundation::RunLoop::main().runPending();
+        expected.push_back(step.name);
+        EXPECT_EQ(made(), expected) << step.name;
+    }
+    EXPECT_EQ(expected, (std::vector<std::string> {"shared delegate", "platform manager", "beta SDK", "analytics",
+                            "service key", "window", "remote notifications", "first screen"}));
+}
 
 TEST_F(LaunchTest, PhoneShowsTheArticleListInAPlainNavigationControllerUnderTheLaunchOverlay)
 {

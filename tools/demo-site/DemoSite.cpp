@@ -119,6 +119,7 @@ struct DemoSite::Server {
     void addRoutes();
     void answerPosts(const httplib::Request& request, httplib::Response& response) const;
     void answerPicture(const httplib::Request& request, httplib::Response& response) const;
+    void answerPostPage(const httplib::Request& request, httplib::Response& response) const;
 };
 
 void DemoSite::Server::addRoutes()
@@ -148,6 +149,8 @@ void DemoSite::Server::addRoutes()
     http.Get(std::string(PostCatalog::uploadsPath) + R"(([A-Za-z0-9_-]+\.png))",
         [this](const httplib::Request& request, httplib::Response& response) { answerPicture(request, response); });
 
+    // The posts' pages at their permalinks; the log line shows the query the reader sent.
+    http.Get("/", [this](const httplib::Request& request, httplib::Response& response) { answerPostPage(request, response); });
     http.Post(subscribePath, [](const httplib::Request& request, httplib::Response& response) {
         answer(response, ServiceEndpoints::subscribe(requestFields(request)));
     });
@@ -192,6 +195,20 @@ void DemoSite::Server::answerPicture(const httplib::Request& request, httplib::R
         return;
     }
     response.set_content(std::move(*picture), "image/png");
+}
+
+void DemoSite::Server::answerPostPage(const httplib::Request& request, httplib::Response& response) const
+{
+    const std::string postID = request.get_param_value("p");
+    std::optional<std::string> page = postID.empty() ? std::nullopt : catalog->pageHTML(postID, address);
+    if (!page) {
+        response.status = 404;
+        t_note.text = "no such post";
+        return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(std::move(*page), "text/html; charset=utf-8");
+    t_note.text = "page of post " + postID;
 }
 
 DemoSite::DemoSite(std::unique_ptr<Server> server)

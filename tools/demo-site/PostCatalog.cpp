@@ -241,6 +241,44 @@ nlohmann::ordered_json PostCatalog::reply(const PostQuery& query, const std::str
     return reply;
 }
 
+namespace {
+
+std::string escapedHTML(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::optional<std::string> PostCatalog::pageHTML(const std::string& postID, const std::string& siteAddress) const
+{
+    const auto post = std::find_if(_posts.begin(), _posts.end(), [&](const Post& entry) { return entry.postID == postID; });
+    if (post == _posts.end())
+        return std::nullopt;
+    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                       "<title>" + escapedHTML(post->title) + "</title>"
+                       "<style>body { font-family: Helvetica, Arial, sans-serif; margin: 12px; color: #222; }"
+                       " h1 { font-size: 22px; } .meta { color: #888; font-size: 12px; }"
+                       " img { width: 100%; }</style></head><body>"
+                       "<h1>" + escapedHTML(post->title) + "</h1>"
+                       "<p class=\"meta\">" + escapedHTML(post->authorName) + " &middot; " + escapedHTML(post->date) + "</p>";
+    if (post->picture)
+        page += "<p><img src=\"" + siteAddress + uploadsPath + *post->picture + bigThumbSuffix + "\" alt=\"\"></p>";
+    page += post->content + "<p><a href=\"" + siteAddress + "/\">Home</a></p></body></html>\n";
+    return page;
+}
+
 nlohmann::ordered_json PostCatalog::postReply(const Post& post, const std::string& siteAddress) const
 {
     nlohmann::ordered_json reply;

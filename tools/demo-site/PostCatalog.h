@@ -39,6 +39,10 @@ public:
     // page of its "posts". Sticky posts come first, then the newest.
     nlohmann::ordered_json reply(const PostQuery& query, const std::string& siteAddress) const;
 
+    // The post's page at its permalink ("/?p=ID"): its title, author and date, its large
+    // picture and its content; nothing for an unknown post.
+    std::optional<std::string> pageHTML(const std::string& postID, const std::string& siteAddress) const;
+
     size_t size() const { return _posts.size(); }
     const std::vector<std::string>& warnings() const { return _warnings; }
     // The file names of every picture the posts refer to (full, thumbnail, large thumbnail).

@@ -399,6 +399,17 @@ TEST_F(Tables, CountsThatDoNotMatchTheUpdatesReloadInstead)
     EXPECT_EQ(table->visibleCells().size(), 7u);
 }
 
+TEST_F(Tables, ATableThatHasNotLoadedTakesUpdatesAsItsFirstLoad)
+{
+    auto fresh = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480));
+    fresh->setDataSource(rows);
+    foundation::LogCapture log;
+    rows->counts = {8};
+    fresh->insertRowsAtIndexPaths({row(0)}, TableViewRowAnimation::Fade);
+    EXPECT_EQ(fresh->numberOfRowsInSection(0), 8);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(Tables, GroupedRowsAreInsetAndKnowTheirPlaceInTheGroup)
 {
     auto grouped = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480), TableViewStyle::Grouped);
@@ -431,6 +442,11 @@ TEST_F(Tables, ASidewaysSwipeOnACellReachesItsRecogniserAndADragScrolls)
     EXPECT_EQ(swipes, 1);
     EXPECT_EQ(table->contentOffset(), gfx::Point(0, 0));
     EXPECT_TRUE(rows->selections.empty()) << "the swipe took the touches from the table";
+
+    kit::swipe(swiped, {40, 22}, {240, 22}, 6, 60);
+    EXPECT_EQ(swipes, 1) << "too slow for a swipe";
+    EXPECT_TRUE(rows->selections.empty()) << "and no tap either";
+    EXPECT_FALSE(swiped->isHighlighted());
 
     kit::scrollBy(table, {0, 100});
     EXPECT_EQ(table->contentOffset(), gfx::Point(0, 100));
@@ -531,4 +547,35 @@ TEST_F(Tables, ATableControllerServesItsTableAndClearsTheSelectionWhenItAppears)
     menu->setClearsSelectionOnViewWillAppear(true);
     menu->viewWillAppear(false);
     EXPECT_FALSE(menuTable->indexPathForSelectedRow());
+}
+
+namespace {
+
+// Keeps the cell of its first row itself and hands it back every time.
+class KeptFirstRow : public Rows {
+public:
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        return path.row() == 0 ? kept : Rows::cellForRowAtIndexPath(table, path);
+    }
+    std::shared_ptr<JournalCell> kept = std::make_shared<JournalCell>("row");
+};
+
+} // namespace
+
+TEST_F(Tables, ACellTheDataSourceKeepsIsNeverHandedOutTwice)
+{
+    auto keeper = std::make_shared<KeptFirstRow>();
+    table->setDataSource(keeper);
+    table->setDelegate(keeper);
+    table->reloadData();
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(0)), keeper->kept);
+    table->setContentOffset({0, 600});
+    table->visibleCells();
+    table->setContentOffset({0, 0});
+    table->visibleCells();
+    table->setContentOffset({0, 30});
+    auto cells = table->visibleCells();
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), keeper->kept), 1);
+    EXPECT_EQ(table->indexPathForCell(keeper->kept.get()), row(0));
 }

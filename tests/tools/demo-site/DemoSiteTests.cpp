@@ -137,6 +137,31 @@ TEST_F(DemoSiteTest, ServesThePicturesThatThePostsName)
     }
 }
 
+// The in-app web page opens a post at its permalink, with the service's flag in the query,
+// which the log shows.
+TEST_F(DemoSiteTest, ServesEachPostsPageAtItsPermalinkAndLogsTheQuery)
+{
+    json reply = postJSON(DemoSite::postsPath, "search=regatta");
+    const std::string permalink = reply["posts"][0]["permalink"];
+    ASSERT_EQ(permalink.rfind(site->address() + "/?p=", 0), 0u) << permalink;
+
+    httplib::Client client(DemoSite::host, site->port());
+    auto page = client.Get((permalink.substr(site->address().size()) + "&sarvento=true").c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(page->body.find("<title>"), std::string::npos);
+    EXPECT_NE(page->body.find("/wp-content/uploads/demo/regatta-640x440.png"), std::string::npos);
+    auto missing = client.Get("/?p=999");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+
+    const auto lines = stopAndReadLog();
+    const bool logged = std::any_of(lines.begin(), lines.end(),
+        [](const std::string& line) { return line.find("GET / 200 {p=2, sarvento=true}") != std::string::npos; });
+    EXPECT_TRUE(logged) << logFileText();
+}
+
 TEST_F(DemoSiteTest, SubscriptionAnswersWithTheDevicesGuid)
 {
     std::string device = "device%5Buuid%5D=U-1&device%5Bguid%5D=9f2c0a&device%5Bname%5D=Demo&"
