@@ -189,6 +189,12 @@ bool Session::waitFor(const std::function<bool()>& predicate)
     return foundation::RunLoop::main().runUntil(predicate, networkPatience);
 }
 
+std::shared_ptr<ui::ViewController> Session::rootController()
+{
+    auto& s = state(_state);
+    return s.delegate ? s.delegate->navigationController() : nullptr;
+}
+
 std::shared_ptr<FirstViewController> Session::list()
 {
     auto& s = state(_state);

@@ -10,6 +10,10 @@
 
 class FirstViewController;
 
+namespace ui {
+class ViewController;
+}
+
 namespace gallery {
 
 class Session;
@@ -61,6 +65,10 @@ public:
     // Runs the main loop (the network's replies) until the predicate holds, for at most a
     // generous real-time limit; false when it never held.
     bool waitFor(const std::function<bool()>& predicate);
+
+    // The application's root controller (its navigation controller), for screens that are
+    // presented over it; null before launch().
+    std::shared_ptr<ui::ViewController> rootController();
 
     // The article list: the phone's root; on the tablet the list hosted alone at its panel's
     // size in a window of its own, until the tablet's root shows it.

@@ -5,6 +5,13 @@
 #include "platform/ui/TestKit.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
+#include "screens/WebController.h"
+#include "service/SVHTMLBannerView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebViewImages.h"
+#include "store/Article.h"
 #include "tools/gallery/Gallery.h"
 
 #include <stdexcept>
@@ -101,6 +108,63 @@ bool rowMenu(Session& session)
     return true;
 }
 
+// The root again in front, for what is shown over it (on the iPad the list stands in a
+// window of its own).
+std::shared_ptr<ui::ViewController> frontRoot(Session& session)
+{
+    auto root = session.rootController();
+    require(root && root->view()->window(), "no root controller in a window");
+    root->view()->window()->makeKeyAndVisible();
+    return root;
+}
+
+// The newest post's page in the in-app web page, presented as the article screen opens a
+// link of the site: drawn by the web view with its picture, its title in the bar.
+bool webPage(Session& session)
+{
+    auto list = listInStyle(session, true);
+    const auto& posts = list->listing().posts();
+    require(!posts.empty() && posts.front()->url(), "no post to open");
+    const auto& article = posts.front();
+    auto root = frontRoot(session);
+    auto page = std::make_shared<WebController>(session.isPad() ? "WebController_iPad" : "WebController_iPhone");
+    page->setUrl(foundation::URL::URLWithString(*article->url()));
+    page->setModalTransitionStyle(session.isPad() ? ui::ModalTransitionStyle::CrossDissolve : ui::ModalTransitionStyle::CoverVertical);
+    root->presentViewController(page, true);
+    require(session.waitFor([&] {
+        session.advance(0.1);
+        return page->titleLabel() && !page->titleLabel()->text().empty();
+    }),
+        "the post's page did not load");
+    if (auto picture = article->mainBigThumbURL()) {
+        session.waitFor([&] {
+            session.advance(0);
+            return web::ImageCache::image(*picture) != nullptr;
+        });
+    }
+    session.advance(1.0);
+    return true;
+}
+
+// The static HTML banner at the top, as the list (iPhone) and the iPad root show it.
+bool htmlBanner(Session& session)
+{
+    auto list = listInStyle(session, true);
+    const bool pad = session.isPad();
+    auto host = pad ? frontRoot(session)->view() : list->view();
+    auto banner = SVHTMLBannerView::initWithFrame(
+        pad ? gfx::Rect(0, 0, host->bounds().size.width, 98) : gfx::Rect(0, 0, 320, 50));
+    banner->setOpaque(false);
+    banner->setStaticPosition(pad ? "ipad_main_top" : "iphone_main_top");
+    banner->setReloadInterval(60.0);
+    banner->setClickedBlock([](const foundation::URL& url) { ui::Application::shared().openURL(url); });
+    host->addSubview(banner);
+    banner->loadStaticHTMLFromPosition(*banner->staticPosition());
+    require(session.waitFor([&] { return banner->isLoaded(); }), "the banner did not load");
+    session.advance(0.5);
+    return true;
+}
+
 } // namespace
 
 void require(bool condition, const std::string& message)
@@ -118,6 +182,8 @@ const std::vector<Screen>& screens()
         {"list-connection-error", connectionError},
         {"list-row-menu", rowMenu},
         {"welcome", welcome},
+        {"web-page", webPage},
+        {"html-banner", htmlBanner},
     };
     return all;
 }

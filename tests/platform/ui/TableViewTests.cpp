@@ -579,3 +579,36 @@ TEST_F(Tables, ACellTheDataSourceKeepsIsNeverHandedOutTwice)
     EXPECT_EQ(std::count(cells.begin(), cells.end(), keeper->kept), 1);
     EXPECT_EQ(table->indexPathForCell(keeper->kept.get()), row(0));
 }
+
+TEST(TableViewUpdatesMapping, DeletionsNameOldPlacesAndInsertionsNewOnes)
+{
+    TableViewUpdates updates;
+    updates.deletedSections = {0};
+    updates.insertedSections = {2};
+    updates.deletedRows = {row(1, 1), row(3, 1)};
+    updates.insertedRows = {row(0, 0), row(2, 0)};
+    struct Case {
+        IndexPath old;
+        std::optional<IndexPath> now;
+    };
+    const Case cases[] = {
+        {row(0, 0), std::nullopt}, // in a deleted section
+        {row(1, 1), std::nullopt}, // deleted
+        {row(0, 1), row(1, 0)},    // after the insertion at 0
+        {row(2, 1), row(3, 0)},    // one deletion above it, two insertions at or above it
+        {row(4, 1), row(4, 0)},
+        {row(0, 2), row(0, 1)},    // section 2 moves up past the deleted one
+        {row(0, 3), row(0, 3)},    // and section 3 stays, below the inserted 2
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(updates.newIndexPath(c.old), c.now) << c.old.description();
+
+    // Before: 2, 5, 1, 1 rows; after: 5 - 2 + 2 = 5, 1, a new section, 1.
+    EXPECT_TRUE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1}));
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {6, 1, 3, 1})) << "one row too many";
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3})) << "a section too few";
+    updates.reloadedRows = {row(9, 1)};
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1})) << "a reload beyond its section";
+    updates.reloadedRows = {row(-1, 1)};
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1}));
+}
