@@ -82,6 +82,7 @@ struct SessionState {
     std::shared_ptr<ZNAppDelegate> delegate;
     std::shared_ptr<FirstViewController> padList;
     std::shared_ptr<ui::Window> padWindow;
+    std::vector<std::shared_ptr<void>> kept;
     fs::path unreachableBundle;
 };
 
@@ -162,6 +163,7 @@ void Session::quit()
         return;
     s.application->enterBackground();
     net::Session::shared().shutdown();
+    s.kept.clear();
     s.padList.reset();
     s.padWindow.reset();
     s.application->setDelegate(nullptr);
@@ -171,6 +173,11 @@ void Session::quit()
     foundation::RunLoop::main().discardPendingWork();
     SVManager::resetDefaultManager();
     KestravaManager::resetDefaultManagerForTesting();
+}
+
+void Session::keep(std::shared_ptr<void> object)
+{
+    state(_state).kept.push_back(std::move(object));
 }
 
 void Session::setSiteReachable(bool reachable)

@@ -40,6 +40,9 @@ void require(bool condition, const std::string& message);
 const std::vector<Device>& devices();
 // Every screen built so far, in the order they are drawn. Add a screen here.
 const std::vector<Screen>& screens();
+// The list in the style (cards or rows) once the reader has tapped the first-run overlay
+// away.
+std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards);
 
 // A run of the reader for one screen: a fresh home, the device, a manual clock starting
 // now, and the application launched against the demo site. Main thread only.
@@ -57,6 +60,9 @@ public:
     void launch();
     // Ends the reader; what it stored stays in the home.
     void quit();
+    // Keeps what a screen shows and nothing of the reader holds (a popover opened by the
+    // gallery) until the reader ends.
+    void keep(std::shared_ptr<void> object);
     // The site goes out of reach (a port nothing answers), or comes back.
     void setSiteReachable(bool reachable);
 

@@ -13,6 +13,7 @@
 #include "platform/web/WebViewImages.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/PopoverScreens.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ std::shared_ptr<FirstViewController> firstStart(Session& session, bool cards)
     return list;
 }
 
+} // namespace
+
 // The list once the reader has tapped the first-run overlay away.
 std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
 {
@@ -41,6 +44,8 @@ std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
     }
     return list;
 }
+
+namespace {
 
 // On the iPad the overlay stands over the root, which does not show the list yet.
 bool welcome(Session& session)
@@ -184,6 +189,9 @@ const std::vector<Screen>& screens()
         {"welcome", welcome},
         {"web-page", webPage},
         {"html-banner", htmlBanner},
+        {"popover", popoverBesideToolbarButton},
+        {"share-menu", shareMenu},
+        {"apps-list", appsList},
     };
     return all;
 }
