@@ -6,7 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FormDataRequest.h"
 #include "platform/net/Response.h"
-#include "platform/social/HTMLText.h"
+#include "platform/foundation/HTMLText.h"
 
 #include <algorithm>
 
@@ -87,7 +87,7 @@ std::optional<std::string> refusalMessage(const std::string& page)
             cursor = close + 5;
         }
     }
-    auto text = social::textOfHTML(std::string_view(page).substr(start + 1, (depth == 0 ? end : page.size()) - start - 1));
+    auto text = foundation::textOfHTML(std::string_view(page).substr(start + 1, (depth == 0 ? end : page.size()) - start - 1));
     std::replace(text.begin(), text.end(), '\n', ' ');
     if (text.empty())
         return std::nullopt;

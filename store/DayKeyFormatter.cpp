@@ -13,3 +13,8 @@ std::string DayKeyFormatter::keyForDate(const std::optional<foundation::Date>& d
         return "0000-00-00";
     return _formatter.stringFromDate(*date);
 }
+
+std::optional<foundation::Date> DayKeyFormatter::dateForKey(std::string_view key) const
+{
+    return _formatter.dateFromString(key);
+}

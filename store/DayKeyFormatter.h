@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The keys of the lists' day sections: the publication day as "yyyy-MM-dd" in the
 // device's time zone. The keys are compared as strings to order the days, so they are
@@ -15,6 +16,9 @@ public:
     DayKeyFormatter();
 
     std::string keyForDate(const std::optional<foundation::Date>& date) const;
+    // The start of the key's day; nothing for the sticky key or any other text that is
+    // not a day key.
+    std::optional<foundation::Date> dateForKey(std::string_view key) const;
 
 private:
     foundation::DateFormatter _formatter;

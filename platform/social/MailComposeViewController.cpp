@@ -3,7 +3,6 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/social/HTMLText.h"
 #include "platform/social/MailMessage.h"
 #include "platform/social/Outbox.h"
 #include "platform/social/ServiceSettings.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/web/WebView.h"
 
 #include <algorithm>
 
@@ -103,8 +103,8 @@ void MailComposeViewController::setMessageBody(std::string body, bool isHTML)
 {
     _body = std::move(body);
     _isHTML = isHTML;
-    if (_bodyView)
-        _bodyView->setText(shownBodyText());
+    if (isViewLoaded())
+        showBody();
 }
 
 std::string MailComposeViewController::subject() const
@@ -117,9 +117,24 @@ std::vector<std::string> MailComposeViewController::toRecipients() const
     return _toField ? recipientsOfText(_toField->text()) : _to;
 }
 
-std::string MailComposeViewController::shownBodyText() const
+std::shared_ptr<ui::View> MailComposeViewController::bodyView() const
 {
-    return _isHTML ? textOfHTML(_body) : _body;
+    if (_isHTML)
+        return _bodyWebView;
+    return _bodyTextView;
+}
+
+// The markup would be lost in an edit of its text, so the body is shown as it goes out.
+void MailComposeViewController::showBody()
+{
+    _bodyTextView->setHidden(_isHTML);
+    _bodyWebView->setHidden(!_isHTML);
+    if (_isHTML) {
+        _bodyTextView->setText({});
+        _bodyWebView->loadHTMLString(_body, std::nullopt);
+    } else {
+        _bodyTextView->setText(_body);
+    }
 }
 
 void MailComposeViewController::loadView()
@@ -147,14 +162,16 @@ void MailComposeViewController::loadView()
     _subjectField->setText(_subject);
 
     double top = 2 * (rowHeight + 1);
-    _bodyView = std::make_shared<ui::TextView>(
-        gfx::Rect(margin, top + margin, content.bounds().width() - 2 * margin, content.bounds().height() - top - 2 * margin));
-    _bodyView->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-    _bodyView->setFont(gfx::Font::systemFont(15));
-    // The markup would be lost in an edit of its text, so the body is shown as it goes out.
-    _bodyView->setEditable(false);
-    _bodyView->setText(shownBodyText());
-    content.addSubview(_bodyView);
+    gfx::Rect bodyFrame(margin, top + margin, content.bounds().width() - 2 * margin, content.bounds().height() - top - 2 * margin);
+    _bodyTextView = std::make_shared<ui::TextView>(bodyFrame);
+    _bodyTextView->setFont(gfx::Font::systemFont(15));
+    _bodyTextView->setEditable(false);
+    _bodyWebView = std::make_shared<web::WebView>(bodyFrame);
+    for (const auto& view : { std::static_pointer_cast<ui::View>(_bodyTextView), std::static_pointer_cast<ui::View>(_bodyWebView) }) {
+        view->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+        content.addSubview(view);
+    }
+    showBody();
 }
 
 bool MailComposeViewController::send()

@@ -12,6 +12,10 @@ class TextField;
 class TextView;
 } // namespace ui
 
+namespace web {
+class WebView;
+}
+
 namespace social {
 
 enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
@@ -36,7 +40,7 @@ enum class MailComposeErrorCode {
 };
 
 // The mail composer: a bar with Cancel, the subject and Send, the To and Subject fields,
-// and the body (HTML drawn as its text). Send leaves the mail in the Outbox as an RFC 5322
+// and the body as it goes out (HTML drawn by a web view, which runs no script). Send leaves the mail in the Outbox as an RFC 5322
 // file ("mail-….eml") from the device's sending address (the MailSenderAddress setting)
 // and tells the delegate; without a delegate the composer dismisses itself. Send does
 // nothing while the To field holds no address or one that is not plain. Main thread only.
@@ -63,8 +67,8 @@ public:
     std::vector<std::string> toRecipients() const;
     const std::string& messageBody() const { return _body; }
     bool isBodyHTML() const { return _isHTML; }
-    // The body as the composer shows it.
-    std::string shownBodyText() const;
+    // The view that shows the body: a web view for HTML, a text view for plain text.
+    std::shared_ptr<ui::View> bodyView() const;
 
     // The reader's buttons; send answers whether the mail went to the Outbox.
     bool send();
@@ -73,6 +77,7 @@ public:
     void loadView() override;
 
 private:
+    void showBody();
     void finish(MailComposeResult result, const foundation::Error* error);
 
     std::weak_ptr<MailComposeViewControllerDelegate> _delegate;
@@ -84,7 +89,8 @@ private:
     bool _isHTML = false;
     std::shared_ptr<ui::TextField> _toField;
     std::shared_ptr<ui::TextField> _subjectField;
-    std::shared_ptr<ui::TextView> _bodyView;
+    std::shared_ptr<ui::TextView> _bodyTextView;
+    std::shared_ptr<web::WebView> _bodyWebView;
 };
 
 } // namespace social

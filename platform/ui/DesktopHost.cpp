@@ -5,6 +5,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <SDL.h>
 
@@ -213,8 +214,14 @@ int DesktopHost::run(Application& application, DesktopScreen& screen)
             runLoop.stop();
             return;
         }
-        if (!window)
+        if (!window) {
+            // Without a display the key window is still laid out as for each frame, so
+            // that what layouts bring in (a table's rows, their pictures) comes as it
+            // would on screen.
+            if (auto key = Window::keyWindow())
+                key->layoutIfNeeded();
             return;
+        }
         if (!handleEvents(*window, application, screen)) {
             runLoop.stop();
             return;

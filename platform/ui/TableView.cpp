@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SubviewSlot.h"
+#include "platform/ui/TableViewTitleView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,69 +15,6 @@ namespace {
 constexpr double groupedTitleHeaderHeight = 46;
 constexpr double groupedTitleFooterHeight = 36;
 constexpr double groupedSpacing = 10;
-
-double sanitized(double height)
-{
-    return std::isfinite(height) && height > 0 ? height : 0;
-}
-
-// The header or footer the table draws for a section title of its data source.
-class TitleView final : public View {
-public:
-    TitleView(const std::string& title, TableViewStyle style, bool header)
-        : _label(std::make_shared<Label>())
-        , _style(style)
-    {
-        setUserInteractionEnabled(false);
-        _label->setText(title);
-        _label->setBackgroundColor(gfx::Color::clear());
-        if (style == TableViewStyle::Plain) {
-            setBackgroundColor(gfx::Color(0.55, 0.6, 0.65, 0.9));
-            _label->setFont(gfx::Font::boldSystemFont(18));
-            _label->setTextColor(gfx::Color::white());
-            _label->setShadowColor(gfx::Color::grey(0, 0.44));
-            _label->setShadowOffset({0, 1});
-        } else {
-            setBackgroundColor(std::nullopt);
-            _label->setFont(header ? gfx::Font::boldSystemFont(17) : gfx::Font::systemFont(15));
-            _label->setTextColor(gfx::Color(0.3, 0.34, 0.42));
-            _label->setShadowColor(gfx::Color::white());
-            _label->setShadowOffset({0, 1});
-            if (!header)
-                _label->setTextAlignment(gfx::TextAlignment::Center);
-        }
-        _label->setNumberOfLines(_style == TableViewStyle::Plain ? 1 : 0);
-    }
-
-    void layoutSubviews() override
-    {
-        if (!_label->superview())
-            addSubview(_label);
-        gfx::Rect box = bounds();
-        double inset = _style == TableViewStyle::Plain ? 12 : 19;
-        _label->setFrame(gfx::Rect(inset, 0, std::max(0.0, box.width() - 2 * inset), box.height()));
-    }
-
-private:
-    std::shared_ptr<Label> _label;
-    TableViewStyle _style;
-};
-
-size_t countBelow(const std::set<int>& values, int limit)
-{
-    return size_t(std::distance(values.begin(), values.lower_bound(limit)));
-}
-
-size_t rowsBelow(const std::set<IndexPath>& paths, int section, int row)
-{
-    return size_t(std::distance(
-        paths.lower_bound(IndexPath::indexPathForRow(0, section)), paths.lower_bound(IndexPath::indexPathForRow(row, section))));
-}
-
-size_t rowsInSection(const std::set<IndexPath>& paths, int section)
-{
-    return rowsBelow(paths, section, INT32_MAX);
-}
 
 } // namespace
 
@@ -114,7 +52,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
 
 void TableView::setRowHeight(double height)
 {
-    height = sanitized(height);
+    height = TableViewGeometry::sanitizedHeight(height);
     if (height == _rowHeight)
         return;
     _rowHeight = height;
@@ -175,58 +113,45 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
 int TableView::numberOfSections()
 {
     reloadIfNeeded();
-    return int(_sections.size());
+    return _geometry.sectionCount();
 }
 
 int TableView::numberOfRowsInSection(int section)
 {
     reloadIfNeeded();
-    if (section < 0 || size_t(section) >= _sections.size())
-        return 0;
-    return int(_sections[size_t(section)].rowTops.size());
+    return _geometry.rowCount(section);
 }
 
-std::vector<TableView::Section> TableView::measure()
+TableViewGeometry TableView::measure()
 {
-    std::vector<Section> sections;
+    TableViewGeometry geometry;
     auto source = dataSource();
     if (!source)
-        return sections;
+        return geometry;
     auto delegate = this->delegate();
     int count = std::max(0, source->numberOfSectionsInTableView(*this));
     bool grouped = _style == TableViewStyle::Grouped;
-    double y = 0;
-    sections.reserve(size_t(count));
+    std::vector<double> rowHeights;
     for (int s = 0; s < count; ++s) {
-        Section section;
-        section.top = y;
-        auto headerHeight = delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt;
-        if (!headerHeight) {
+        auto header = delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt;
+        if (!header) {
             bool titled = source->titleForHeaderInSection(*this, s).has_value();
-            headerHeight = grouped ? (titled ? groupedTitleHeaderHeight : groupedSpacing) : (titled ? plainTitleHeight : 0);
+            header = grouped ? (titled ? groupedTitleHeaderHeight : groupedSpacing) : (titled ? plainTitleHeight : 0);
         }
-        section.header = sanitized(*headerHeight);
         int rows = std::max(0, source->numberOfRowsInSection(*this, s));
-        section.rowTops.reserve(size_t(rows));
-        section.rowHeights.reserve(size_t(rows));
-        double rowTop = section.rowsTop();
+        rowHeights.clear();
         for (int r = 0; r < rows; ++r) {
             auto height = delegate ? delegate->heightForRowAtIndexPath(*this, IndexPath::indexPathForRow(r, s)) : std::nullopt;
-            double h = sanitized(height.value_or(_rowHeight));
-            section.rowTops.push_back(rowTop);
-            section.rowHeights.push_back(h);
-            rowTop += h;
+            rowHeights.push_back(height.value_or(_rowHeight));
         }
-        auto footerHeight = delegate ? delegate->heightForFooterInSection(*this, s) : std::nullopt;
-        if (!footerHeight) {
+        auto footer = delegate ? delegate->heightForFooterInSection(*this, s) : std::nullopt;
+        if (!footer) {
             bool titled = source->titleForFooterInSection(*this, s).has_value();
-            footerHeight = grouped ? (titled ? groupedTitleFooterHeight : groupedSpacing) : (titled ? plainTitleHeight : 0);
+            footer = grouped ? (titled ? groupedTitleFooterHeight : groupedSpacing) : (titled ? plainTitleHeight : 0);
         }
-        section.footer = sanitized(*footerHeight);
-        y = section.bottom();
-        sections.push_back(std::move(section));
+        geometry.appendSection(*header, rowHeights, *footer);
     }
-    return sections;
+    return geometry;
 }
 
 double TableView::sectionsOrigin() const
@@ -236,7 +161,7 @@ double TableView::sectionsOrigin() const
 
 double TableView::sectionsHeight() const
 {
-    return _sections.empty() ? 0 : _sections.back().bottom();
+    return _geometry.height();
 }
 
 void TableView::updateContentSize()
@@ -272,7 +197,7 @@ void TableView::reloadData()
     _updates = {};
     dropAllViews();
     _selected.reset();
-    _sections = measure();
+    _geometry = measure();
     updateContentSize();
     keepOffsetWithinContent();
     _needsTile = true;
@@ -294,35 +219,30 @@ void TableView::dropAllViews()
     _touched.reset();
 }
 
-bool TableView::isValid(const IndexPath& indexPath) const
-{
-    return indexPath.section() >= 0 && size_t(indexPath.section()) < _sections.size() && indexPath.row() >= 0
-        && size_t(indexPath.row()) < _sections[size_t(indexPath.section())].rowTops.size();
-}
-
 double TableView::rowInset() const
 {
     return _style == TableViewStyle::Grouped ? groupedInset : 0;
 }
 
-gfx::Rect TableView::rowRect(const Section& section, int row) const
+gfx::Rect TableView::rowRect(const IndexPath& indexPath) const
 {
+    const TableViewSection& section = _geometry.section(indexPath.section());
     double inset = rowInset();
-    return gfx::Rect(inset, sectionsOrigin() + section.rowTops[size_t(row)], std::max(0.0, bounds().width() - 2 * inset),
-        section.rowHeights[size_t(row)]);
+    return gfx::Rect(inset, sectionsOrigin() + section.rowTops[size_t(indexPath.row())],
+        std::max(0.0, bounds().width() - 2 * inset), section.rowHeights[size_t(indexPath.row())]);
 }
 
 gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath)
 {
     reloadIfNeeded();
-    if (!isValid(indexPath))
+    if (!_geometry.contains(indexPath))
         return gfx::Rect();
-    return rowRect(_sections[size_t(indexPath.section())], indexPath.row());
+    return rowRect(indexPath);
 }
 
 gfx::Rect TableView::supplementaryRect(int index, bool header, bool pinned) const
 {
-    const Section& section = _sections[size_t(index)];
+    const TableViewSection& section = _geometry.section(index);
     double origin = sectionsOrigin();
     double height = header ? section.header : section.footer;
     double y = origin + (header ? section.top : section.rowsBottom());
@@ -342,7 +262,7 @@ gfx::Rect TableView::supplementaryRect(int index, bool header, bool pinned) cons
 gfx::Rect TableView::rectForHeaderInSection(int section)
 {
     reloadIfNeeded();
-    if (section < 0 || size_t(section) >= _sections.size())
+    if (section < 0 || section >= _geometry.sectionCount())
         return gfx::Rect();
     return supplementaryRect(section, true, false);
 }
@@ -350,54 +270,18 @@ gfx::Rect TableView::rectForHeaderInSection(int section)
 gfx::Rect TableView::rectForFooterInSection(int section)
 {
     reloadIfNeeded();
-    if (section < 0 || size_t(section) >= _sections.size())
+    if (section < 0 || section >= _geometry.sectionCount())
         return gfx::Rect();
     return supplementaryRect(section, false, false);
-}
-
-std::vector<IndexPath> TableView::rowsIn(double top, double bottom) const
-{
-    std::vector<IndexPath> rows;
-    double origin = sectionsOrigin();
-    top -= origin;
-    bottom -= origin;
-    auto first = std::partition_point(_sections.begin(), _sections.end(), [&](const Section& s) { return s.bottom() <= top; });
-    for (auto it = first; it != _sections.end() && it->top < bottom; ++it) {
-        int s = int(it - _sections.begin());
-        size_t count = it->rowTops.size();
-        size_t r = 0;
-        size_t end = count;
-        // The first row that reaches into the range.
-        while (r < end) {
-            size_t middle = r + (end - r) / 2;
-            if (it->rowTops[middle] + it->rowHeights[middle] <= top)
-                r = middle + 1;
-            else
-                end = middle;
-        }
-        for (; r < count && it->rowTops[r] < bottom; ++r) {
-            if (it->rowHeights[r] > 0)
-                rows.push_back(IndexPath::indexPathForRow(int(r), s));
-        }
-    }
-    return rows;
-}
-
-std::optional<IndexPath> TableView::rowAt(double y) const
-{
-    auto rows = rowsIn(y, std::nextafter(y, INFINITY));
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point point)
 {
     reloadIfNeeded();
-    auto path = rowAt(point.y);
+    auto path = _geometry.rowAt(point.y - sectionsOrigin());
     if (!path)
         return std::nullopt;
-    gfx::Rect row = rowRect(_sections[size_t(path->section())], path->row());
+    gfx::Rect row = rowRect(*path);
     if (point.x < row.minX() || point.x >= row.maxX())
         return std::nullopt;
     return path;
@@ -450,7 +334,8 @@ void TableView::tile(bool placeAll)
     _needsTile = false;
     auto keep = weak_from_this().lock();
     gfx::Rect visible = bounds();
-    auto wanted = rowsIn(visible.minY(), visible.maxY());
+    double origin = sectionsOrigin();
+    auto wanted = _geometry.rowsIn(visible.minY() - origin, visible.maxY() - origin);
     if (_runningUpdateAnimations == 0) {
         for (auto it = _visibleCells.begin(); it != _visibleCells.end();) {
             if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
@@ -470,7 +355,7 @@ void TableView::tile(bool placeAll)
             if (placeAll) {
                 // Cells that lay themselves out on every frame change hear only real moves.
                 configure(*found->second, path);
-                gfx::Rect rect = rowRect(_sections[size_t(path.section())], path.row());
+                gfx::Rect rect = rowRect(path);
                 if (found->second->frame() != rect)
                     found->second->setFrame(rect);
             }
@@ -478,7 +363,7 @@ void TableView::tile(bool placeAll)
         }
         auto cell = makeCell(path);
         configure(*cell, path);
-        cell->setFrame(rowRect(_sections[size_t(path.section())], path.row()));
+        cell->setFrame(rowRect(path));
         if (cell->isSelected() != (_selected == path))
             cell->setSelected(_selected == path, false);
         insertSubviewAtIndex(cell, cellInsertionIndex());
@@ -495,8 +380,12 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath)
     auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
     if (!cell) {
         foundation::log("TableView: no cell for row {}; showing an empty one", indexPath.description());
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
     }
+    // A data source that keeps its own cells may hand back one that waits in the queue;
+    // it must not be handed out a second time.
+    if (auto queue = _reusableCells.find(cell->reuseIdentifier()); queue != _reusableCells.end())
+        std::erase(queue->second, cell);
     return cell;
 }
 
@@ -505,7 +394,7 @@ void TableView::configure(TableViewCell& cell, const IndexPath& indexPath)
     cell.setSeparator(_separatorStyle, _separatorColor);
     if (_style != TableViewStyle::Grouped)
         return;
-    size_t rows = _sections[size_t(indexPath.section())].rowTops.size();
+    size_t rows = size_t(_geometry.rowCount(indexPath.section()));
     size_t row = size_t(indexPath.row());
     TableViewCellGroupPosition position = rows == 1 ? TableViewCellGroupPosition::Single
         : row == 0                                 ? TableViewCellGroupPosition::Top
@@ -538,8 +427,8 @@ void TableView::tileSupplementaries(bool header)
     gfx::Rect visible = bounds();
     double origin = sectionsOrigin();
     std::map<int, gfx::Rect> wanted;
-    for (size_t s = 0; s < _sections.size(); ++s) {
-        const Section& section = _sections[s];
+    for (size_t s = 0; s < _geometry.sections().size(); ++s) {
+        const TableViewSection& section = _geometry.sections()[s];
         if (origin + section.bottom() < visible.minY() || origin + section.top > visible.maxY())
             continue;
         gfx::Rect rect = supplementaryRect(int(s), header, true);
@@ -583,7 +472,7 @@ std::shared_ptr<View> TableView::makeSupplementary(int section, bool header)
     auto title = header ? source->titleForHeaderInSection(*this, section) : source->titleForFooterInSection(*this, section);
     if (!title)
         return nullptr;
-    return std::make_shared<TitleView>(*title, _style, header);
+    return std::make_shared<TableViewTitleView>(*title, _style, header);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
@@ -627,7 +516,7 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position)
 {
     reloadIfNeeded();
-    if (!isValid(indexPath))
+    if (!_geometry.contains(indexPath))
         return;
     if (_selected && *_selected != indexPath)
         deselectRowAtIndexPath(*_selected, animated);
@@ -649,12 +538,12 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated)
 {
     reloadIfNeeded();
-    if (!isValid(indexPath)) {
+    if (!_geometry.contains(indexPath)) {
         foundation::log("TableView: no row {} to scroll to", indexPath.description());
         return;
     }
     updateContentSize();
-    gfx::Rect row = rowRect(_sections[size_t(indexPath.section())], indexPath.row());
+    gfx::Rect row = rowRect(indexPath);
     gfx::Rect visible = bounds();
     const gfx::EdgeInsets& inset = contentInset();
     gfx::Point offset = contentOffset();
@@ -770,8 +659,10 @@ void TableView::releaseTouchedRow()
 
 void TableView::beginUpdates()
 {
+    // A table that never asked for its data has nothing to animate from: the updates end
+    // in the first reload.
     if (_updateDepth == 0)
-        reloadIfNeeded();
+        _updatesBeforeFirstLoad = _needsReload;
     ++_updateDepth;
 }
 
@@ -781,12 +672,17 @@ void TableView::endUpdates()
         return;
     if (--_updateDepth > 0)
         return;
-    Updates updates = std::move(_updates);
+    TableViewUpdates updates = std::move(_updates);
     _updates = {};
-    applyUpdates(std::move(updates));
+    if (_updatesBeforeFirstLoad) {
+        _updatesBeforeFirstLoad = false;
+        reloadData();
+        return;
+    }
+    applyUpdates(updates);
 }
 
-void TableView::record(TableViewRowAnimation animation, const std::function<void(Updates&)>& change)
+void TableView::record(TableViewRowAnimation animation, const std::function<void(TableViewUpdates&)>& change)
 {
     beginUpdates();
     change(_updates);
@@ -797,102 +693,34 @@ void TableView::record(TableViewRowAnimation animation, const std::function<void
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation)
 {
-    record(animation, [&](Updates& updates) { updates.reloadedRows.insert(indexPaths.begin(), indexPaths.end()); });
+    record(animation, [&](TableViewUpdates& updates) { updates.reloadedRows.insert(indexPaths.begin(), indexPaths.end()); });
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation)
 {
-    record(animation, [&](Updates& updates) { updates.insertedRows.insert(indexPaths.begin(), indexPaths.end()); });
+    record(animation, [&](TableViewUpdates& updates) { updates.insertedRows.insert(indexPaths.begin(), indexPaths.end()); });
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation)
 {
-    record(animation, [&](Updates& updates) { updates.deletedRows.insert(indexPaths.begin(), indexPaths.end()); });
+    record(animation, [&](TableViewUpdates& updates) { updates.deletedRows.insert(indexPaths.begin(), indexPaths.end()); });
 }
 
 void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation animation)
 {
-    record(animation, [&](Updates& updates) { updates.insertedSections.insert(sections.begin(), sections.end()); });
+    record(animation, [&](TableViewUpdates& updates) { updates.insertedSections.insert(sections.begin(), sections.end()); });
 }
 
 void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation)
 {
-    record(animation, [&](Updates& updates) { updates.deletedSections.insert(sections.begin(), sections.end()); });
+    record(animation, [&](TableViewUpdates& updates) { updates.deletedSections.insert(sections.begin(), sections.end()); });
 }
 
-std::optional<int> TableView::newSection(int oldSection, const Updates& updates) const
-{
-    if (updates.deletedSections.count(oldSection))
-        return std::nullopt;
-    int section = oldSection - int(countBelow(updates.deletedSections, oldSection));
-    for (int inserted : updates.insertedSections) {
-        if (inserted <= section)
-            ++section;
-        else
-            break;
-    }
-    return section;
-}
-
-std::optional<IndexPath> TableView::newIndexPath(const IndexPath& old, const Updates& updates) const
-{
-    auto section = newSection(old.section(), updates);
-    if (!section || updates.deletedRows.count(old))
-        return std::nullopt;
-    int row = old.row() - int(rowsBelow(updates.deletedRows, old.section(), old.row()));
-    auto first = updates.insertedRows.lower_bound(IndexPath::indexPathForRow(0, *section));
-    for (auto it = first; it != updates.insertedRows.end() && it->section() == *section; ++it) {
-        if (it->row() <= row)
-            ++row;
-        else
-            break;
-    }
-    return IndexPath::indexPathForRow(row, *section);
-}
-
-bool TableView::matches(const Updates& updates, const std::vector<Section>& newSections) const
-{
-    int oldCount = int(_sections.size());
-    int newCount = int(newSections.size());
-    auto outside = [](const std::set<int>& sections, int count) {
-        return !sections.empty() && (*sections.begin() < 0 || *sections.rbegin() >= count);
-    };
-    if (outside(updates.deletedSections, oldCount) || outside(updates.insertedSections, newCount))
-        return false;
-    if (newCount != oldCount - int(updates.deletedSections.size()) + int(updates.insertedSections.size()))
-        return false;
-    for (int s = 0; s < oldCount; ++s) {
-        auto mapped = newSection(s, updates);
-        if (!mapped)
-            continue;
-        int oldRows = int(_sections[size_t(s)].rowTops.size());
-        int newRows = int(newSections[size_t(*mapped)].rowTops.size());
-        for (const auto* paths : {&updates.deletedRows, &updates.reloadedRows}) {
-            auto first = paths->lower_bound(IndexPath::indexPathForRow(0, s));
-            if (first != paths->end() && first->section() == s && first->row() < 0)
-                return false;
-            auto last = paths->lower_bound(IndexPath::indexPathForRow(oldRows, s));
-            if (last != paths->end() && last->section() == s)
-                return false;
-        }
-        auto firstInserted = updates.insertedRows.lower_bound(IndexPath::indexPathForRow(0, *mapped));
-        if (firstInserted != updates.insertedRows.end() && firstInserted->section() == *mapped && firstInserted->row() < 0)
-            return false;
-        auto beyond = updates.insertedRows.lower_bound(IndexPath::indexPathForRow(newRows, *mapped));
-        if (beyond != updates.insertedRows.end() && beyond->section() == *mapped)
-            return false;
-        int expected = oldRows - int(rowsInSection(updates.deletedRows, s)) + int(rowsInSection(updates.insertedRows, *mapped));
-        if (newRows != expected)
-            return false;
-    }
-    return true;
-}
-
-void TableView::applyUpdates(Updates updates)
+void TableView::applyUpdates(const TableViewUpdates& updates)
 {
     auto self = std::static_pointer_cast<TableView>(weak_from_this().lock());
-    auto newSections = measure();
-    if (!matches(updates, newSections)) {
+    auto geometry = measure();
+    if (!updates.matches(_geometry.rowCounts(), geometry.rowCounts())) {
         foundation::log("TableView: the data source's counts do not match the updates; reloading");
         reloadData();
         return;
@@ -902,7 +730,7 @@ void TableView::applyUpdates(Updates updates)
     std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
     std::set<IndexPath> replaced;
     for (const auto& [path, cell] : _visibleCells) {
-        auto moved = newIndexPath(path, updates);
+        auto moved = updates.newIndexPath(path);
         bool reloaded = updates.reloadedRows.count(path) > 0;
         if (moved && !reloaded) {
             kept[*moved] = cell;
@@ -913,18 +741,18 @@ void TableView::applyUpdates(Updates updates)
         leaving.push_back(cell);
     }
     for (const auto& path : updates.reloadedRows) {
-        if (auto moved = newIndexPath(path, updates))
+        if (auto moved = updates.newIndexPath(path))
             replaced.insert(*moved);
     }
     if (_selected) {
-        auto moved = newIndexPath(*_selected, updates);
+        auto moved = updates.newIndexPath(*_selected);
         _selected = moved && !updates.reloadedRows.count(*_selected) ? moved : std::nullopt;
     }
     _touched.reset();
     for (auto* views : {&_visibleHeaders, &_visibleFooters}) {
         std::map<int, std::shared_ptr<View>> moved;
         for (const auto& [section, view] : *views) {
-            if (auto to = newSection(section, updates))
+            if (auto to = updates.newSection(section))
                 moved[*to] = view;
             else
                 leaving.push_back(view);
@@ -935,7 +763,7 @@ void TableView::applyUpdates(Updates updates)
     std::set<IndexPath> before;
     for (const auto& [path, cell] : _visibleCells)
         before.insert(path);
-    _sections = std::move(newSections);
+    _geometry = std::move(geometry);
     updateContentSize();
     keepOffsetWithinContent();
 
@@ -969,7 +797,7 @@ void TableView::applyUpdates(Updates updates)
                 if (!before.count(path))
                     continue;
                 configure(*cell, path);
-                cell->setFrame(rowRect(_sections[size_t(path.section())], path.row()));
+                cell->setFrame(rowRect(path));
             }
             for (auto* views : {&_visibleHeaders, &_visibleFooters}) {
                 bool header = views == &_visibleHeaders;

@@ -4,11 +4,12 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewGeometry.h"
+#include "platform/ui/TableViewUpdates.h"
 
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -144,37 +145,17 @@ protected:
     void contentOffsetDidChange(gfx::Point previous) override;
 
 private:
-    struct Section {
-        double top = 0; // of the header, from the top of the first section
-        double header = 0;
-        double footer = 0;
-        std::vector<double> rowTops; // from the top of the first section
-        std::vector<double> rowHeights;
-        double rowsTop() const { return top + header; }
-        double rowsBottom() const { return rowTops.empty() ? rowsTop() : rowTops.back() + rowHeights.back(); }
-        double bottom() const { return rowsBottom() + footer; }
-    };
-    struct Updates {
-        std::set<int> deletedSections;
-        std::set<int> insertedSections;
-        std::set<IndexPath> deletedRows;
-        std::set<IndexPath> insertedRows;
-        std::set<IndexPath> reloadedRows;
-        bool fade = false;
-    };
     void reloadIfNeeded();
-    std::vector<Section> measure();
+    TableViewGeometry measure();
     double sectionsOrigin() const;
     double sectionsHeight() const;
     void updateContentSize();
     void keepOffsetWithinContent();
-    bool isValid(const IndexPath& indexPath) const;
-    gfx::Rect rowRect(const Section& section, int row) const;
+    // The rectangle of a row the table has (content coordinates).
+    gfx::Rect rowRect(const IndexPath& indexPath) const;
     // A section's header or footer; pinned: where it stands in view in the plain style.
     gfx::Rect supplementaryRect(int section, bool header, bool pinned) const;
     double rowInset() const;
-    std::optional<IndexPath> rowAt(double y) const;
-    std::vector<IndexPath> rowsIn(double top, double bottom) const;
 
     // Gives the rows in view their cells and the sections their headers and footers;
     // `placeAll` also moves the cells that already had one to their rows.
@@ -188,11 +169,8 @@ private:
     std::shared_ptr<View> makeSupplementary(int section, bool header);
     void dropAllViews();
 
-    void record(TableViewRowAnimation animation, const std::function<void(Updates&)>& change);
-    void applyUpdates(Updates updates);
-    bool matches(const Updates& updates, const std::vector<Section>& newSections) const;
-    std::optional<int> newSection(int oldSection, const Updates& updates) const;
-    std::optional<IndexPath> newIndexPath(const IndexPath& old, const Updates& updates) const;
+    void record(TableViewRowAnimation animation, const std::function<void(TableViewUpdates&)>& change);
+    void applyUpdates(const TableViewUpdates& updates);
 
     std::shared_ptr<TableViewCell> cellAtTouch(const TouchSet& touches) const;
     void releaseTouchedRow();
@@ -210,7 +188,7 @@ private:
     bool _needsReload = true;
     bool _needsTile = true;
     bool _tiling = false;
-    std::vector<Section> _sections;
+    TableViewGeometry _geometry;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> _visibleCells;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> _reusableCells;
     std::map<int, std::shared_ptr<View>> _visibleHeaders;
@@ -220,7 +198,8 @@ private:
     gfx::Point _touchStart;
 
     int _updateDepth = 0;
-    Updates _updates;
+    bool _updatesBeforeFirstLoad = false;
+    TableViewUpdates _updates;
     // While update animations run, rows that left the view keep their cells, so that
     // they slide out instead of vanishing.
     int _runningUpdateAnimations = 0;

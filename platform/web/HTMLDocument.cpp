@@ -23,13 +23,6 @@ bool startsWithIgnoringCase(std::string_view text, size_t at, std::string_view p
     return text.size() >= at + prefix.size() && equalsIgnoringCase(text.substr(at, prefix.size()), prefix);
 }
 
-std::string lowercased(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return lower;
-}
-
 template <size_t N>
 bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names)
 {
@@ -499,6 +492,13 @@ HTMLDocument HTMLDocument::parse(std::string_view html)
 bool HTMLDocument::hasAnchor(std::string_view name) const
 {
     return std::find(_anchors.begin(), _anchors.end(), name) != _anchors.end();
+}
+
+std::string lowercased(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
 }
 
 std::string collapseBlanks(std::string_view text)

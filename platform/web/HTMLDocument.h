@@ -86,6 +86,8 @@ private:
 
 // Blanks (space, tab, line breaks) collapsed to one space and trimmed.
 std::string collapseBlanks(std::string_view text);
+// ASCII letters in lower case, as HTML compares names and MIME types.
+std::string lowercased(std::string_view text);
 
 // The layout width that a meta viewport content asks for: "width=N" gives N, and
 // "width=device-width" the device's width; nothing when it names no width.

@@ -383,7 +383,8 @@ private:
     void drawBackgroundImage(const gfx::Image& image, const litehtml::background_paint& bg, const gfx::Rect& clip)
     {
         const double w = bg.image_size.width, h = bg.image_size.height;
-        const double startX = bg.origin_box.x + bg.position_x, startY = bg.origin_box.y + bg.position_y;
+        // The layout hands the picture's place in page coordinates.
+        const double startX = bg.position_x, startY = bg.position_y;
         const bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
         const bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
         const double x0 = repeatX ? startX - std::ceil((startX - clip.origin.x) / w) * w : startX;

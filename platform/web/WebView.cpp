@@ -50,12 +50,6 @@ std::string withoutFragment(const std::string& url)
     return url.substr(0, url.find('#'));
 }
 
-std::string lowercased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 foundation::Error webError(WebViewErrorCode code, std::string description)
 {
     return foundation::Error(errorDomain, int(code), std::move(description));

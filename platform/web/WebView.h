@@ -66,7 +66,7 @@ public:
 
     // The page's links and resources resolve against the base URL; without one the page
     // counts as about:blank.
-    void loadHTMLString(std::string html, std::optional<foundation::URL> baseURL);
+    virtual void loadHTMLString(std::string html, std::optional<foundation::URL> baseURL);
     virtual void loadRequest(const URLRequest& request);
     void stopLoading();
     void reload();

@@ -6,6 +6,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageBuffer.h"
+#include "platform/net/Session.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/AnalyticsHitQueue.h"
 #include "platform/social/AccountStore.h"
@@ -47,6 +48,8 @@ protected:
 
     ~KestravaManagerSharing() override
     {
+        // The web view of the mail's body may have asked for its picture.
+        net::Session::shared().shutdown();
         sdk::Analytics::setSharedInstance(nullptr);
         foundation::Settings::removeOverrides();
     }
@@ -60,7 +63,7 @@ protected:
         if (withDescription)
             article->setDesc("Una giornata di sole");
         if (withPicture)
-            article->setMainImageURL("https://news.example.com/wp-content/uploads/festa.png");
+            article->setMainImageURL("http://127.0.0.1:1/wp-content/uploads/festa.png");
         return article;
     }
 
@@ -167,7 +170,7 @@ TEST_F(KestravaManagerSharing, MailCarriesSubjectBodyTagAndNoRecipient)
         "<HTML><a href=\"https://news.example.com/?p=1234\"><h3>Città in festa – &lt;b&gt;tutti&lt;/b&gt;</h3></a>"
         "<a href=\"http://127.0.0.1:8765/app\"><h5>Get the app</h5></a>"
         "<div style=\"color:gray;font-size:15px;\">Una giornata di sole</div>"
-        "<img src=\"https://news.example.com/wp-content/uploads/festa.png\">");
+        "<img src=\"http://127.0.0.1:1/wp-content/uploads/festa.png\">");
     EXPECT_EQ(composer->view()->tag(), 1234);
     EXPECT_EQ(composer->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
     EXPECT_EQ(composer->mailComposeDelegate(), manager());

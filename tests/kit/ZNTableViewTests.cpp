@@ -157,7 +157,7 @@ TEST_F(PullAwareTables, PullLengthsIgnoreNegativeValues)
     EXPECT_EQ(table->topPullLength(), 100);
 }
 
-TEST_F(PullAwareTables, OneRefreshControlReportsEachPullOnceHoweverOftenTheTableIsConfigured)
+TEST_F(PullAwareTables, OneObservationAndOneRefreshControlHoweverOftenTheTableIsConfigured)
 {
     showRows(30);
     table->setDefaultConfiguration();
@@ -166,6 +166,10 @@ TEST_F(PullAwareTables, OneRefreshControlReportsEachPullOnceHoweverOftenTheTable
     for (const auto& subview : table->subviews())
         controls += std::dynamic_pointer_cast<ui::RefreshControl>(subview) != nullptr;
     EXPECT_EQ(controls, 1);
+    table->setContentOffset({0, 5});
+    EXPECT_EQ(journal->calls, std::vector<std::string>{"scroll"}) << "one observation of the offset";
+    table->setContentOffset({0, 0});
+    journal->calls.clear();
 
     kit::drag(table, {0, 300}, 20, false);
     EXPECT_EQ(journal->reports(), (std::vector<std::string>{"refresh", "top"})) << "the control refreshes at 60 points, the top is 100";

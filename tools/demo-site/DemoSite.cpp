@@ -4,6 +4,7 @@
 #include "tools/demo-site/PostQuery.h"
 #include "tools/demo-site/RequestLog.h"
 #include "tools/demo-site/ServiceEndpoints.h"
+#include "tools/demo-site/SocialEndpoints.h"
 
 #include <httplib.h>
 
@@ -22,7 +23,7 @@ namespace {
 // shows that they came and how long they were, never what they were.
 bool isSecretField(const std::string& key)
 {
-    return key == "api_key" || key == "device[token]";
+    return key == "api_key" || key == "device[token]" || key == "access_token" || key == "token" || key == "email";
 }
 
 std::string hidden(const std::string& value)
@@ -112,6 +113,7 @@ struct DemoSite::Server {
     std::atomic<bool> listenEnded { false };
     std::shared_ptr<const PostCatalog> catalog;
     std::shared_ptr<RequestLog> log;
+    std::unique_ptr<CommentForm> comments;
     std::filesystem::path pictureFolder;
     int port = 0;
     std::string address;
@@ -119,6 +121,8 @@ struct DemoSite::Server {
     void addRoutes();
     void answerPosts(const httplib::Request& request, httplib::Response& response) const;
     void answerPicture(const httplib::Request& request, httplib::Response& response) const;
+    void answerFile(const std::string& name, httplib::Response& response) const;
+    void addSocialRoutes();
     void answerPostPage(const httplib::Request& request, httplib::Response& response) const;
 };
 
@@ -149,6 +153,8 @@ void DemoSite::Server::addRoutes()
     http.Get(std::string(PostCatalog::uploadsPath) + R"(([A-Za-z0-9_-]+\.png))",
         [this](const httplib::Request& request, httplib::Response& response) { answerPicture(request, response); });
 
+    addSocialRoutes();
+
     // The posts' pages at their permalinks; the log line shows the query the reader sent.
     http.Get("/", [this](const httplib::Request& request, httplib::Response& response) { answerPostPage(request, response); });
     http.Post(subscribePath, [](const httplib::Request& request, httplib::Response& response) {
@@ -171,6 +177,29 @@ void DemoSite::Server::addRoutes()
         });
 }
 
+void DemoSite::Server::addSocialRoutes()
+{
+    http.Get(std::string(GraphEndpoints::graphPath) + "/me", [](const httplib::Request& request, httplib::Response& response) {
+        answer(response, GraphEndpoints::me(requestFields(request)));
+    });
+    auto avatar = [this](const httplib::Request&, httplib::Response& response) { answerFile("avatar.png", response); };
+    http.Get(std::string(GraphEndpoints::graphPath) + R"(/([^/]+)/picture/?)", avatar);
+    http.Get(R"(/avatar/([0-9a-f]{32}))", avatar);
+    http.Get(GraphEndpoints::registerPath, [](const httplib::Request& request, httplib::Response& response) {
+        answer(response, GraphEndpoints::registerLogin(requestFields(request)));
+    });
+    http.Post(CommentForm::path, [this](const httplib::Request& request, httplib::Response& response) {
+        auto reply = comments->post(requestFields(request), address);
+        response.status = reply.status;
+        response.set_header("Cache-Control", "no-store");
+        if (!reply.location.empty())
+            response.set_header("Location", reply.location);
+        else
+            response.set_content(reply.page, "text/html; charset=UTF-8");
+        t_note.text = reply.note;
+    });
+}
+
 void DemoSite::Server::answerPosts(const httplib::Request& request, httplib::Response& response) const
 {
     PostQuery query = PostQuery::fromFields(requestFields(request));
@@ -188,7 +217,12 @@ void DemoSite::Server::answerPosts(const httplib::Request& request, httplib::Res
 
 void DemoSite::Server::answerPicture(const httplib::Request& request, httplib::Response& response) const
 {
-    std::optional<std::string> picture = readFile(pictureFolder / request.matches[1].str());
+    answerFile(request.matches[1].str(), response);
+}
+
+void DemoSite::Server::answerFile(const std::string& name, httplib::Response& response) const
+{
+    std::optional<std::string> picture = readFile(pictureFolder / name);
     if (!picture) {
         response.status = 404;
         t_note.text = "no such picture";
@@ -232,6 +266,7 @@ std::unique_ptr<DemoSite> DemoSite::start(const DemoSiteOptions& options, std::o
     if (!server->log)
         return nullptr;
     server->pictureFolder = options.dataFolder / "images";
+    server->comments = std::make_unique<CommentForm>(*server->catalog);
 
     if (options.port < 0 || options.port > 65535) {
         error = "the port must lie between 0 and 65535";

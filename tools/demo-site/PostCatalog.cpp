@@ -322,4 +322,9 @@ std::vector<std::string> PostCatalog::pictureFiles() const
     return files;
 }
 
+bool PostCatalog::hasPost(const std::string& postID) const
+{
+    return std::any_of(_posts.begin(), _posts.end(), [&](const Post& post) { return post.postID == postID; });
+}
+
 } // namespace demosite

@@ -44,6 +44,7 @@ public:
     std::optional<std::string> pageHTML(const std::string& postID, const std::string& siteAddress) const;
 
     size_t size() const { return _posts.size(); }
+    bool hasPost(const std::string& postID) const;
     const std::vector<std::string>& warnings() const { return _warnings; }
     // The file names of every picture the posts refer to (full, thumbnail, large thumbnail).
     std::vector<std::string> pictureFiles() const;

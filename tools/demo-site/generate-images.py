@@ -4,7 +4,7 @@
 Every post of data/posts.json that names an "image" gets a landscape picture in three
 sizes (640x360, the 640x440 large thumbnail and the 150x150 thumbnail), drawn from the
 post's category and name, so the pictures stay the same from one run to the next. The
-launch images of resources/ come out in the bundle's theme colours.
+demo reader's avatar is a head and shoulders; the launch images of resources/ come out in the bundle's theme colours.
 
 Usage: tools/demo-site/generate-images.py     (Python 3 standard library only)
 """
@@ -181,6 +181,26 @@ def launch_image(path, width, height):
     write_png(path, width, height, rows)
 
 
+def avatar(path, size=100):
+    """The demo reader's picture: a navy head and shoulders on cream, as Gravatar and the
+    Graph API answer for the demo's logins."""
+    head_x, head_y, head_r = size / 2, size * 0.38, size * 0.19
+    shoulders_y, shoulders_r = size * 1.02, size * 0.42
+    rows = []
+    for j in range(size):
+        y = j + 0.5
+        row = bytearray(size * 3)
+        for i in range(size):
+            x = i + 0.5
+            cover = max(
+                min(1.0, max(0.0, head_r - math.hypot(x - head_x, y - head_y) + 0.5)),
+                min(1.0, max(0.0, shoulders_r - math.hypot(x - head_x, y - shoulders_y) + 0.5)),
+            )
+            row[3 * i:3 * i + 3] = bytes(mix(CREAM, NAVY, cover))
+        rows.append(bytes(row))
+    write_png(path, size, size, rows)
+
+
 def launch_images():
     for name, (width, height) in {
         "Default.png": (320, 480),
@@ -195,4 +215,5 @@ def launch_images():
 
 if __name__ == "__main__":
     post_pictures()
+    avatar(DATA / "images" / "avatar.png")
     launch_images()

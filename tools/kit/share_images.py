@@ -4,7 +4,7 @@ the list's (list_images.py)."""
 
 import struct
 
-from canvas import NAVY, NAVY_DEEP, RUST, WHITE, Canvas, circle, mix, rounded_rect, segment, subtract, suffix, union, vertical
+from canvas import NAVY_DEEP, RUST, WHITE, Canvas, circle, mix, rounded_rect, segment, subtract, suffix, union, vertical
 
 
 def share_background(resources, scale):
@@ -31,7 +31,7 @@ def app_icons(resources, scale):
                        union(rounded_rect(21.5, 19.5, 15, 18, 8), rounded_rect(21.5, 19.5, 8, 18, 0)))
     app_icon(resources, scale, "quendra", (236, 150, 88), RUST, quendra)
     app_icon(resources, scale, "velmora", (96, 160, 120), (38, 110, 72), velmora)
-    app_icon(resources, scale, "drostel", (90, 126, 170), NAVY, drostel)
+    app_icon(resources, scale, "drostel", (150, 112, 196), (92, 62, 140), drostel)
 
 
 def write_blocky_jpeg(path, width, height, colour):

@@ -3,6 +3,9 @@
 #include "platform/social/MailComposeViewController.h"
 #include "platform/social/MailMessage.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/TextView.h"
+#include "platform/web/TestKit.h"
+#include "platform/web/WebView.h"
 #include "tests/platform/social/SocialFixture.h"
 #include "tests/support/MailParsing.h"
 
@@ -19,7 +22,7 @@ using social::MailComposeViewController;
 
 const std::string kSubject = "Città in festa — “gioia” per tutti, e ancora più lunga di una parola codificata sola";
 const std::string kBody = "<HTML><a href=\"https://news.example.com/?p=1\"><h3>Città &amp; mare</h3></a>"
-                          "<div style=\"color:gray;font-size:15px;\">Una giornata di sole</div><img src=\"https://news.example.com/1.png\">";
+                          "<div style=\"color:gray;font-size:15px;\">Una giornata di sole</div><img src=\"http://127.0.0.1:1/1.png\">";
 
 class MailComposer : public social_testing::SocialFixture, public social::MailComposeViewControllerDelegate {
 protected:
@@ -60,8 +63,17 @@ TEST_F(MailComposer, ShowsRecipientsSubjectAndTheBodysText)
     auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
     EXPECT_TRUE(has("ada@example.org, bob@example.net"));
     EXPECT_TRUE(has(kSubject));
-    EXPECT_TRUE(has(composer->shownBodyText()));
-    EXPECT_EQ(composer->shownBodyText(), "Città & mare\nUna giornata di sole\n[image]") << "the HTML body is drawn as its text";
+    auto body = std::dynamic_pointer_cast<web::WebView>(composer->bodyView());
+    ASSERT_TRUE(body) << "the HTML body is drawn as a page";
+    EXPECT_TRUE(body->isDescendantOfView(composer->view().get()));
+    EXPECT_FALSE(body->isHidden());
+    EXPECT_EQ(web::testing::linkCount(*body), 1u) << "the body's page is loaded";
+
+    composer->setMessageBody("plain words", false);
+    auto text = std::dynamic_pointer_cast<ui::TextView>(composer->bodyView());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "plain words");
+    EXPECT_TRUE(body->isHidden());
     EXPECT_TRUE(buttonTitled(composer->view(), "Send"));
     ASSERT_TRUE(ui::testing::tap(buttonTitled(composer->view(), "Cancel")));
     ui::testing::advance(0.5);

@@ -1,6 +1,5 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ErrorCode.h"
-#include "platform/net/Session.h"
 #include "platform/net/SynchronousRequest.h"
 #include "platform/social/Request.h"
 #include "tests/platform/social/SocialFixture.h"
@@ -22,8 +21,6 @@ constexpr const char* kToken = "EAAB+secret/token=&#x";
 
 class SocialRequestTest : public social_testing::SocialFixture {
 protected:
-    ~SocialRequestTest() override { net::Session::shared().shutdown(); }
-
     struct Answer {
         bool answered = false;
         std::optional<int> status;

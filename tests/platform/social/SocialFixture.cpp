@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/Session.h"
 #include "platform/social/AccountStore.h"
 #include "platform/ui/BarItemButton.h"
 #include "platform/ui/Button.h"
@@ -25,6 +26,8 @@ SocialFixture::SocialFixture() : _home(_folder.path() / "home")
 
 SocialFixture::~SocialFixture()
 {
+    // The web view of a mail's body may have asked for its pictures.
+    net::Session::shared().shutdown();
     foundation::Container::setCurrent(nullptr);
     foundation::Settings::removeOverrides();
 }

@@ -18,7 +18,7 @@ namespace social_testing {
 
 // A fresh container (no accounts file, an empty Outbox), a phone's key window with a
 // presenting controller in it, the test kit on the manual clock, no setting overrides and
-// every log line captured.
+// every log line captured; the network thread is stopped afterwards.
 class SocialFixture : public testing_support::ManualClockFixture {
 protected:
     SocialFixture();

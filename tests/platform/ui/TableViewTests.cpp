@@ -399,6 +399,17 @@ TEST_F(Tables, CountsThatDoNotMatchTheUpdatesReloadInstead)
     EXPECT_EQ(table->visibleCells().size(), 7u);
 }
 
+TEST_F(Tables, ATableThatHasNotLoadedTakesUpdatesAsItsFirstLoad)
+{
+    auto fresh = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480));
+    fresh->setDataSource(rows);
+    foundation::LogCapture log;
+    rows->counts = {8};
+    fresh->insertRowsAtIndexPaths({row(0)}, TableViewRowAnimation::Fade);
+    EXPECT_EQ(fresh->numberOfRowsInSection(0), 8);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(Tables, GroupedRowsAreInsetAndKnowTheirPlaceInTheGroup)
 {
     auto grouped = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480), TableViewStyle::Grouped);
@@ -536,4 +547,68 @@ TEST_F(Tables, ATableControllerServesItsTableAndClearsTheSelectionWhenItAppears)
     menu->setClearsSelectionOnViewWillAppear(true);
     menu->viewWillAppear(false);
     EXPECT_FALSE(menuTable->indexPathForSelectedRow());
+}
+
+namespace {
+
+// Keeps the cell of its first row itself and hands it back every time.
+class KeptFirstRow : public Rows {
+public:
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        return path.row() == 0 ? kept : Rows::cellForRowAtIndexPath(table, path);
+    }
+    std::shared_ptr<JournalCell> kept = std::make_shared<JournalCell>("row");
+};
+
+} // namespace
+
+TEST_F(Tables, ACellTheDataSourceKeepsIsNeverHandedOutTwice)
+{
+    auto keeper = std::make_shared<KeptFirstRow>();
+    table->setDataSource(keeper);
+    table->setDelegate(keeper);
+    table->reloadData();
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(0)), keeper->kept);
+    table->setContentOffset({0, 600});
+    table->visibleCells();
+    table->setContentOffset({0, 0});
+    table->visibleCells();
+    table->setContentOffset({0, 30});
+    auto cells = table->visibleCells();
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), keeper->kept), 1);
+    EXPECT_EQ(table->indexPathForCell(keeper->kept.get()), row(0));
+}
+
+TEST(TableViewUpdatesMapping, DeletionsNameOldPlacesAndInsertionsNewOnes)
+{
+    TableViewUpdates updates;
+    updates.deletedSections = {0};
+    updates.insertedSections = {2};
+    updates.deletedRows = {row(1, 1), row(3, 1)};
+    updates.insertedRows = {row(0, 0), row(2, 0)};
+    struct Case {
+        IndexPath old;
+        std::optional<IndexPath> now;
+    };
+    const Case cases[] = {
+        {row(0, 0), std::nullopt}, // in a deleted section
+        {row(1, 1), std::nullopt}, // deleted
+        {row(0, 1), row(1, 0)},    // after the insertion at 0
+        {row(2, 1), row(3, 0)},    // one deletion above it, two insertions at or above it
+        {row(4, 1), row(4, 0)},
+        {row(0, 2), row(0, 1)},    // section 2 moves up past the deleted one
+        {row(0, 3), row(0, 3)},    // and section 3 stays, below the inserted 2
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(updates.newIndexPath(c.old), c.now) << c.old.description();
+
+    // Before: 2, 5, 1, 1 rows; after: 5 - 2 + 2 = 5, 1, a new section, 1.
+    EXPECT_TRUE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1}));
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {6, 1, 3, 1})) << "one row too many";
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3})) << "a section too few";
+    updates.reloadedRows = {row(9, 1)};
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1})) << "a reload beyond its section";
+    updates.reloadedRows = {row(-1, 1)};
+    EXPECT_FALSE(updates.matches({2, 5, 1, 1}, {5, 1, 3, 1}));
 }

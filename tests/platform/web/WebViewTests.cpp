@@ -2,6 +2,8 @@
 #include "tests/support/FontconfigLeakSuppression.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CairoContext.h"
+#include "platform/graphics/Image.h"
 #include "platform/net/ErrorCode.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -239,6 +241,23 @@ TEST_F(WebViewTest, WaitsForStyleSheetsButNotForPictures)
     EXPECT_EQ(server().requestCount("/style.css"), 1u);
     EXPECT_GT(webView->scrollView()->contentSize().height, 200);
     server().stop();
+}
+
+// A picture that arrives after the page has finished lays the page out again.
+TEST_F(WebViewTest, APictureThatArrivesLaysThePageOutAgain)
+{
+    auto picture = gfx::CairoContext::bitmap(gfx::Size {100, 400}, 1);
+    picture->setFillColor(gfx::Color(0, 0.5, 0));
+    picture->fillRect(gfx::Rect(0, 0, 100, 400));
+    Reply png = Reply::text(picture->makeImage()->pngData());
+    png.contentType = "image/png";
+    server().reply("/tall.png", png);
+    webView->loadHTMLString("<p>Text</p><img src=\"tall.png\">", url("/"));
+    ASSERT_TRUE(waitForEnd());
+
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return webView->scrollView()->contentSize().height > 400; }, 10));
+    EXPECT_EQ(delegate->calls.back(), "finish");
+    EXPECT_EQ(server().requestCount("/tall.png"), 1u);
 }
 
 TEST_F(WebViewTest, ScalesAPageToFitItsViewport)

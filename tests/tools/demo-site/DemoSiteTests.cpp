@@ -295,3 +295,36 @@ TEST(DemoSiteStart, ReportsDataThatCannotBeRead)
 }
 
 } // namespace
+
+namespace {
+
+// The Facebook login's peers: the Graph profile of a token and the plugin's registration,
+// logged with the token and the address hidden.
+TEST_F(DemoSiteTest, GraphProfileAndRegistrationHideTheTokenInTheLog)
+{
+    httplib::Client client(DemoSite::host, site->port());
+    auto me = client.Get("/graph/me?access_token=EAAB-secret");
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->status, 200);
+    auto profile = json::parse(me->body);
+    EXPECT_EQ(profile["id"], "1000001");
+    EXPECT_FALSE(profile["name"].get<std::string>().empty());
+    EXPECT_NE(profile["email"].get<std::string>().find('@'), std::string::npos);
+    auto anonymous = client.Get("/graph/me");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 400);
+    auto registration = client.Get("/wp-content/plugins/sarvento-mobile-app-plugin/sv_fb_register.php?token=EAAB-secret");
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->status, 200);
+    auto comment = post("/wp-comments-post.php", "comment_post_ID=2&author=Ada&email=ada%40example.com&comment=Bello");
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->status, 302);
+    EXPECT_EQ(comment->get_header_value("Location"), site->address() + "/?p=2#comment-1");
+
+    for (const auto& line : stopAndReadLog()) {
+        EXPECT_EQ(line.find("EAAB-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ada@example.com"), std::string::npos) << line;
+    }
+}
+
+} // namespace

@@ -1,11 +1,11 @@
-#include "platform/social/HTMLText.h"
+#include "platform/foundation/HTMLText.h"
 
 #include "platform/foundation/HTMLCharacterReferences.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace social {
+namespace foundation {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string textOfHTML(std::string_view html)
     return text;
 }
 
-} // namespace social
+} // namespace foundation

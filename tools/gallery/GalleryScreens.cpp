@@ -1,0 +1,199 @@
+// The gallery's screens, each reached the way a reader reaches it. A new screen is one
+// more entry of the table at the end.
+#include "core/KestravaManager.h"
+#include "kit/SVWelcomeScreen.h"
+#include "platform/ui/TestKit.h"
+#include "screens/FirstViewController.h"
+#include "screens/KRArticleCell.h"
+#include "screens/WebController.h"
+#include "service/SVHTMLBannerView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebViewImages.h"
+#include "store/Article.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/gallery/PopoverScreens.h"
+
+#include <stdexcept>
+
+namespace gallery {
+
+namespace {
+
+// The list as a reader first sees it, under the first-run overlay.
+std::shared_ptr<FirstViewController> firstStart(Session& session, bool cards)
+{
+    session.launch();
+    KestravaManager::defaultManager()->setExtendedVisualizationEnabled(cards);
+    auto list = session.list();
+    require(list != nullptr, "no article list");
+    require(session.waitForList(), "the list did not load with its pictures");
+    return list;
+}
+
+} // namespace
+
+// The list once the reader has tapped the first-run overlay away.
+std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
+{
+    auto list = firstStart(session, cards);
+    if (auto overlay = SVWelcomeScreen::defaultScreen(); overlay->superview()) {
+        ui::testing::tap(overlay);
+        session.advance(1.0);
+    }
+    return list;
+}
+
+namespace {
+
+// On the iPad the overlay stands over the root, which does not show the list yet.
+bool welcome(Session& session)
+{
+    if (session.isPad())
+        return false;
+    firstStart(session, true);
+    require(SVWelcomeScreen::defaultScreen()->superview() != nullptr, "no first-run overlay");
+    return true;
+}
+
+bool cards(Session& session)
+{
+    listInStyle(session, true);
+    return true;
+}
+
+bool rows(Session& session)
+{
+    listInStyle(session, false);
+    return true;
+}
+
+// A first start stores the newest posts; the next start finds no site.
+bool offline(Session& session)
+{
+    listInStyle(session, true);
+    session.quit();
+    session.setSiteReachable(false);
+    session.launch();
+    require(session.waitForList(), "the offline list did not show");
+    return true;
+}
+
+// The reader scrolls to the end of the list while the site cannot be reached.
+bool connectionError(Session& session)
+{
+    auto list = listInStyle(session, true);
+    session.setSiteReachable(false);
+    auto table = list->tableView();
+    for (int i = 0; i < 20 && !list->requestingArticles(); ++i) {
+        ui::testing::drag(table, {0, -600});
+        session.advance(1.0);
+    }
+    require(session.waitFor([&] { return !list->requestingArticles(); }), "the next page never ended");
+    session.advance(1.0);
+    require(list->errorView && !list->errorView->isHidden(), "no connection-error view");
+    return true;
+}
+
+// A swipe to the right over the first row opens its option menu.
+bool rowMenu(Session& session)
+{
+    if (session.isPad())
+        return false;
+    auto list = listInStyle(session, false);
+    auto cells = list->tableView()->visibleCells();
+    require(!cells.empty(), "no rows");
+    auto cell = cells.front();
+    auto width = cell->bounds().width();
+    ui::testing::swipe(cell, {20, 30}, {width - 20, 34});
+    session.advance(1.0);
+    auto row = std::dynamic_pointer_cast<KRArticleCell>(cell);
+    require(row && row->menuVisible(), "the row's menu did not open");
+    return true;
+}
+
+// The root again in front, for what is shown over it (on the iPad the list stands in a
+// window of its own).
+std::shared_ptr<ui::ViewController> frontRoot(Session& session)
+{
+    auto root = session.rootController();
+    require(root && root->view()->window(), "no root controller in a window");
+    root->view()->window()->makeKeyAndVisible();
+    return root;
+}
+
+// The newest post's page in the in-app web page, presented as the article screen opens a
+// link of the site: drawn by the web view with its picture, its title in the bar.
+bool webPage(Session& session)
+{
+    auto list = listInStyle(session, true);
+    const auto& posts = list->listing().posts();
+    require(!posts.empty() && posts.front()->url(), "no post to open");
+    const auto& article = posts.front();
+    auto root = frontRoot(session);
+    auto page = std::make_shared<WebController>(session.isPad() ? "WebController_iPad" : "WebController_iPhone");
+    page->setUrl(foundation::URL::URLWithString(*article->url()));
+    page->setModalTransitionStyle(session.isPad() ? ui::ModalTransitionStyle::CrossDissolve : ui::ModalTransitionStyle::CoverVertical);
+    root->presentViewController(page, true);
+    require(session.waitFor([&] {
+        session.advance(0.1);
+        return page->titleLabel() && !page->titleLabel()->text().empty();
+    }),
+        "the post's page did not load");
+    if (auto picture = article->mainBigThumbURL()) {
+        session.waitFor([&] {
+            session.advance(0);
+            return web::ImageCache::image(*picture) != nullptr;
+        });
+    }
+    session.advance(1.0);
+    return true;
+}
+
+// The static HTML banner at the top, as the list (iPhone) and the iPad root show it.
+bool htmlBanner(Session& session)
+{
+    auto list = listInStyle(session, true);
+    const bool pad = session.isPad();
+    auto host = pad ? frontRoot(session)->view() : list->view();
+    auto banner = SVHTMLBannerView::initWithFrame(
+        pad ? gfx::Rect(0, 0, host->bounds().size.width, 98) : gfx::Rect(0, 0, 320, 50));
+    banner->setOpaque(false);
+    banner->setStaticPosition(pad ? "ipad_main_top" : "iphone_main_top");
+    banner->setReloadInterval(60.0);
+    banner->setClickedBlock([](const foundation::URL& url) { ui::Application::shared().openURL(url); });
+    host->addSubview(banner);
+    banner->loadStaticHTMLFromPosition(*banner->staticPosition());
+    require(session.waitFor([&] { return banner->isLoaded(); }), "the banner did not load");
+    session.advance(0.5);
+    return true;
+}
+
+} // namespace
+
+void require(bool condition, const std::string& message)
+{
+    if (!condition)
+        throw std::runtime_error(message);
+}
+
+const std::vector<Screen>& screens()
+{
+    static const std::vector<Screen> all = {
+        {"list-cards", cards},
+        {"list-rows", rows},
+        {"list-offline", offline},
+        {"list-connection-error", connectionError},
+        {"list-row-menu", rowMenu},
+        {"welcome", welcome},
+        {"web-page", webPage},
+        {"html-banner", htmlBanner},
+        {"popover", popoverBesideToolbarButton},
+        {"share-menu", shareMenu},
+        {"apps-list", appsList},
+    };
+    return all;
+}
+
+} // namespace gallery
