@@ -24,6 +24,7 @@ KRSwitchCell::KRSwitchCell(ui::TableViewCellStyle style, std::string reuseIdenti
     _descriptionLabel->setFont(gfx::Font::systemFont(12));
     _descriptionLabel->setNumberOfLines(0);
     _descriptionLabel->setTextColor(gfx::Color::grey(0.5));
+    _descriptionLabel->setBackgroundColor(gfx::Color::clear());
     contentView()->addSubview(_switchView);
     contentView()->addSubview(_titleLabel);
     contentView()->addSubview(_descriptionLabel);

@@ -13,6 +13,7 @@
 #include "platform/web/WebViewImages.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/ListsScreens.h"
 #include "tools/gallery/PopoverScreens.h"
 
 #include <stdexcept>
@@ -192,6 +193,8 @@ const std::vector<Screen>& screens()
         {"popover", popoverBesideToolbarButton},
         {"share-menu", shareMenu},
         {"apps-list", appsList},
+        {"categories", categories},
+        {"settings", settings},
     };
     return all;
 }
