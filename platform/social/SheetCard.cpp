@@ -12,7 +12,6 @@ namespace social {
 
 namespace {
 
-constexpr double statusBarHeight = 20;
 constexpr double cardMargin = 8;
 constexpr double widestCard = 480;
 
@@ -39,7 +38,8 @@ SheetCard SheetCard::make(const gfx::Rect& bounds, double cardHeight, const std:
     } else {
         sheet.view->setBackgroundColor(gfx::Color(0.15, 0.17, 0.2, 1));
         double width = std::min(bounds.width() - 2 * cardMargin, widestCard);
-        cardFrame = gfx::Rect((bounds.width() - width) / 2, statusBarHeight + cardMargin, width, cardHeight);
+        // The screen already starts below the status bar.
+        cardFrame = gfx::Rect((bounds.width() - width) / 2, 2 * cardMargin, width, cardHeight);
     }
     auto card = std::make_shared<ui::View>(cardFrame);
     card->setBackgroundColor(gfx::Color::white());

@@ -2,6 +2,9 @@
 // more entry of the table at the end.
 #include "core/KestravaManager.h"
 #include "kit/SVWelcomeScreen.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
+#include "platform/social/AccountStore.h"
 #include "platform/ui/TestKit.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
@@ -98,10 +101,8 @@ bool connectionError(Session& session)
 }
 
 // A swipe to the right over the first row opens its option menu.
-bool rowMenu(Session& session)
+std::shared_ptr<KRArticleCell> openRowMenu(Session& session)
 {
-    if (session.isPad())
-        return false;
     auto list = listInStyle(session, false);
     auto cells = list->tableView()->visibleCells();
     require(!cells.empty(), "no rows");
@@ -111,6 +112,14 @@ bool rowMenu(Session& session)
     session.advance(1.0);
     auto row = std::dynamic_pointer_cast<KRArticleCell>(cell);
     require(row && row->menuVisible(), "the row's menu did not open");
+    return row;
+}
+
+bool rowMenu(Session& session)
+{
+    if (session.isPad())
+        return false;
+    openRowMenu(session);
     return true;
 }
 
@@ -171,6 +180,60 @@ bool htmlBanner(Session& session)
     return true;
 }
 
+// The device's social accounts, as its system settings would hold them: a Facebook
+// account, no Twitter one.
+void giveTheDeviceAFacebookAccount()
+{
+    foundation::Value accounts = foundation::Dictionary { { "accounts",
+        foundation::Array { foundation::Dictionary {
+            { "type", "facebook" }, { "identifier", "demo" }, { "username", "demo.reader" }, { "oauthToken", "demo-token" } } } } };
+    auto file = social::AccountStore::accountsFile();
+    require(foundation::files::createDirectories(file.parent_path())
+            && foundation::files::writeAtomically(file, foundation::writeJSON(accounts).value_or("")),
+        "the accounts file could not be written");
+}
+
+// A sharing sheet as the reader opens it: on the iPhone from the first row's menu, on the
+// iPad (whose share menu is the article screen's) over the root.
+bool share(Session& session, std::shared_ptr<ui::Button> KRArticleTableCellOptionButtonsView::*button,
+    void (KestravaManager::*present)(const std::shared_ptr<Article>&, const std::shared_ptr<ui::ViewController>&))
+{
+    if (session.isPad()) {
+        auto list = listInStyle(session, true);
+        giveTheDeviceAFacebookAccount();
+        const auto& posts = list->listing().posts();
+        require(!posts.empty(), "no post to share");
+        auto root = frontRoot(session);
+        (*KestravaManager::defaultManager().*present)(posts.front(), root);
+        session.advance(1.0);
+        require(root->presentedViewController() != nullptr, "no sheet came up");
+        return true;
+    }
+    auto row = openRowMenu(session);
+    giveTheDeviceAFacebookAccount();
+    require(ui::testing::tap((*row->optionButtonsView()).*button), "the menu's button does not take taps");
+    session.advance(1.0);
+    auto root = session.rootController();
+    require(root && root->presentedViewController() != nullptr, "no sheet came up");
+    return true;
+}
+
+bool shareFacebook(Session& session)
+{
+    return share(session, &KRArticleTableCellOptionButtonsView::facebookButton, &KestravaManager::shareArticleWithFacebook);
+}
+
+// The device has no Twitter account: the sheet shows the notice.
+bool shareTwitter(Session& session)
+{
+    return share(session, &KRArticleTableCellOptionButtonsView::twitterButton, &KestravaManager::shareArticleWithTwitter);
+}
+
+bool shareMail(Session& session)
+{
+    return share(session, &KRArticleTableCellOptionButtonsView::mailButton, &KestravaManager::shareArticleWithMail);
+}
+
 } // namespace
 
 void require(bool condition, const std::string& message)
@@ -193,6 +256,9 @@ const std::vector<Screen>& screens()
         {"popover", popoverBesideToolbarButton},
         {"share-menu", shareMenu},
         {"apps-list", appsList},
+        {"share-facebook", shareFacebook},
+        {"share-twitter", shareTwitter},
+        {"share-mail", shareMail},
         {"categories", categories},
         {"settings", settings},
     };
