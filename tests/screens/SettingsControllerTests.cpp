@@ -57,9 +57,13 @@ protected:
         defaults.setObject(Value("4711"), KRCommentsIdentity::facebookIDKey);
     }
 
+    // The first row of the section, brought into view; a table without it answers an empty cell.
     static std::shared_ptr<ui::TableViewCell> cell(SettingsController& settings, int section)
     {
-        return settings.tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, section));
+        auto indexPath = IndexPath::indexPathForRow(0, section);
+        settings.tableView()->scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::None, false);
+        auto shown = settings.tableView()->cellForRowAtIndexPath(indexPath);
+        return shown ? shown : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "none");
     }
 
     static std::string footerText(SettingsController& settings, int section)
