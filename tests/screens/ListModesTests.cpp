@@ -22,14 +22,6 @@ using testing_support::Reply;
 
 namespace {
 
-std::vector<std::string> postIDs(const std::vector<std::shared_ptr<Article>>& articles)
-{
-    std::vector<std::string> ids;
-    for (const auto& article : articles)
-        ids.push_back(article->postID().value_or(""));
-    return ids;
-}
-
 class ListModesTest : public ListTest {
 protected:
     std::shared_ptr<Category> category(const std::string& slug, const std::string& name)
