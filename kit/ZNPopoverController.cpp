@@ -48,7 +48,6 @@ std::shared_ptr<ZNPopoverController> ZNPopoverController::initWithViewController
             self->dismissPopoverAnimated(true);
     });
 
-    popover->_contentSize = {200, 300};
     popover->_contentView = ZNPopoverView::initWithFrame({0, 0, 200, 300});
     popover->_viewController = std::move(viewController);
     popover->_touchView->addSubview(popover->_contentView);
