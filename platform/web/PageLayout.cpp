@@ -83,10 +83,10 @@ std::string fontName(const char* faceName, int weight, litehtml::font_style styl
 class PageLayout::Container final : public litehtml::document_container {
 public:
     Container(std::optional<foundation::URL> baseURL, std::map<std::string, std::string> stylesheets,
-        PageImageSource& images)
+        std::weak_ptr<PageImageSource> images)
         : _baseURL(std::move(baseURL))
         , _stylesheets(std::move(stylesheets))
-        , _images(images)
+        , _images(std::move(images))
     {
         _context.load_master_stylesheet(masterStyleSheet());
     }
@@ -189,8 +189,9 @@ public:
 
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
     {
-        if (auto url = resolved(src, baseurl))
-            _images.requestImage(*url);
+        auto url = resolved(src, baseurl);
+        if (auto images = _images.lock(); images && url)
+            images->requestImage(*url);
     }
 
     void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& size) override
@@ -365,7 +366,8 @@ private:
     std::shared_ptr<gfx::Image> imageFor(const char* src, const char* baseurl)
     {
         auto url = resolved(src, baseurl);
-        return url ? _images.imageForURL(*url) : nullptr;
+        auto images = _images.lock();
+        return url && images ? images->imageForURL(*url) : nullptr;
     }
 
     void roundedClip(const gfx::Rect& rect, const litehtml::border_radiuses& radius)
@@ -405,7 +407,7 @@ private:
     litehtml::document::ptr _document;
     std::optional<foundation::URL> _baseURL;
     std::map<std::string, std::string> _stylesheets;
-    PageImageSource& _images;
+    std::weak_ptr<PageImageSource> _images;
     std::vector<std::unique_ptr<PageFont>> _fonts;
     gfx::Size _viewport;
     gfx::Context* _drawing = nullptr;
@@ -414,8 +416,8 @@ private:
 };
 
 PageLayout::PageLayout(const HTMLDocument& document, std::optional<foundation::URL> baseURL,
-    std::map<std::string, std::string> stylesheets, PageImageSource& images)
-    : _container(std::make_unique<Container>(std::move(baseURL), std::move(stylesheets), images))
+    std::map<std::string, std::string> stylesheets, std::weak_ptr<PageImageSource> images)
+    : _container(std::make_unique<Container>(std::move(baseURL), std::move(stylesheets), std::move(images)))
 {
     _container->load(document);
 }

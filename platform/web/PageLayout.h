@@ -29,9 +29,10 @@ public:
 // page's. Coordinates are the page's CSS pixels, one per point at scale 1. Main thread only.
 class PageLayout {
 public:
-    // The style sheets are the linked sheets' texts by the href the page wrote.
+    // The style sheets are the linked sheets' texts by the href the page wrote. The
+    // pictures' source is held weakly: a page drawn after it has gone shows no pictures.
     PageLayout(const HTMLDocument& document, std::optional<foundation::URL> baseURL,
-        std::map<std::string, std::string> stylesheets, PageImageSource& images);
+        std::map<std::string, std::string> stylesheets, std::weak_ptr<PageImageSource> images);
     ~PageLayout();
     PageLayout(const PageLayout&) = delete;
     PageLayout& operator=(const PageLayout&) = delete;

@@ -455,7 +455,7 @@ void WebView::finish(uint64_t generation)
         if (auto self = weak.lock())
             self->layoutPage();
     });
-    _layout = std::make_shared<PageLayout>(*_document, _baseURL, std::move(_stylesheets), *_images);
+    _layout = std::make_shared<PageLayout>(*_document, _baseURL, std::move(_stylesheets), _images);
     _stylesheets.clear();
     layoutPage();
     _scrollView->setContentOffset(gfx::Point());

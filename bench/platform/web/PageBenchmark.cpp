@@ -49,7 +49,7 @@ struct Page {
         }
     }
     web::HTMLDocument document;
-    CachedImages images;
+    std::shared_ptr<CachedImages> images = std::make_shared<CachedImages>();
 };
 
 void BM_LayoutArticleAt320(benchmark::State& state)

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto document = web::HTMLDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)document.title();
-    NoImages images;
+    auto images = std::make_shared<NoImages>();
     web::PageLayout layout(document, foundation::URL::URLWithString("http://example.com/"), {}, images);
     const gfx::Size page = layout.layout(gfx::Size {320, 480});
     auto context = gfx::CairoContext::bitmap(gfx::Size {320, 480}, 1);
