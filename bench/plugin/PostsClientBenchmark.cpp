@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,19 +112,32 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 constexpr double frameMilliseconds = 1000.0 / 60;
+
+// The middle of the times: on a shared machine the thread is sometimes put aside for a
+// while, which says nothing about the work.
+double median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
 double mainThreadShareOfAFrame = -1;
 
-// The newest page again, as a refresh brings it: every post is already stored and has
-// changed. An iteration's time is the reading plus the storing, grouping and saving;
-// adding the read posts to the listing (a vector append on the main thread) is left out,
-// since the client does it together with a second reading here.
+// The newest page again, as a refresh brings it while the list shows it (and so holds its
+// articles): every post is already stored and has changed. An iteration's time is the
+// reading plus the storing, grouping and saving; adding the read posts to the listing (a
+// vector append on the main thread) is left out, since the client does it together with
+// a second reading here.
 void BM_PageIntoStoreOf10000Articles(benchmark::State& state)
 {
     static StoreOf10000 store;
-    double readMilliseconds = 0;
-    double mainThreadMilliseconds = 0;
+    std::vector<double> readMilliseconds;
+    std::vector<double> mainThreadMilliseconds;
     int revision = 0;
     size_t replyBytes = 0;
+    std::vector<std::shared_ptr<Article>> shown;
     for (auto _ : state) {
         const auto body = pageJSON(storedArticles - postsPerPage, postsPerPage, ++revision);
         replyBytes = body.size();
@@ -145,15 +159,15 @@ void BM_PageIntoStoreOf10000Articles(benchmark::State& state)
             state.SkipWithError("the page was not stored and saved");
             break;
         }
-        readMilliseconds += read;
-        mainThreadMilliseconds += mainThread;
+        readMilliseconds.push_back(read);
+        mainThreadMilliseconds.push_back(mainThread);
+        shown = std::move(articles);
         state.SetIterationTime((read + mainThread) / 1000);
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["read_ms"] = readMilliseconds / iterations;
-    state.counters["main_thread_ms"] = mainThreadMilliseconds / iterations;
+    state.counters["read_ms"] = median(readMilliseconds);
+    state.counters["main_thread_ms"] = median(mainThreadMilliseconds);
     state.counters["reply_bytes"] = double(replyBytes);
-    mainThreadShareOfAFrame = mainThreadMilliseconds / iterations / frameMilliseconds;
+    mainThreadShareOfAFrame = median(mainThreadMilliseconds) / frameMilliseconds;
 }
 BENCHMARK(BM_PageIntoStoreOf10000Articles)->UseManualTime()->Unit(benchmark::kMillisecond);
 

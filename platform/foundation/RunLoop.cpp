@@ -83,13 +83,18 @@ public:
         return _clock.get() == &clock;
     }
 
+    // Blocks already waiting have woken the loop, which runs them all before it waits.
     void post(std::function<void()> block)
     {
         std::lock_guard lock(_mutex);
-        _posted.push_back(std::move(block));
-        // Blocks already waiting have woken the loop, which runs them all before it waits.
-        if (_posted.size() == 1)
-            wakeLocked();
+        pushLocked(std::move(block));
+    }
+
+    void post(std::vector<std::function<void()>> blocks)
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& block : blocks)
+            pushLocked(std::move(block));
     }
 
     uint64_t schedule(Date due, Entry entry)
@@ -209,6 +214,15 @@ public:
     }
 
 private:
+    void pushLocked(std::function<void()> block)
+    {
+        if (!block)
+            return;
+        _posted.push_back(std::move(block));
+        if (_posted.size() == 1)
+            wakeLocked();
+    }
+
     void wakeLocked()
     {
         ++_changes;
@@ -311,8 +325,12 @@ const Clock& RunLoop::clock() const
 
 void RunLoop::perform(std::function<void()> block)
 {
-    if (block)
-        _impl->post(std::move(block));
+    _impl->post(std::move(block));
+}
+
+void RunLoop::performEach(std::vector<std::function<void()>> blocks)
+{
+    _impl->post(std::move(blocks));
 }
 
 void RunLoop::performAfter(double delay, std::function<void()> block)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace foundation {
 
@@ -30,6 +31,9 @@ public:
 
     // Runs the block on the main thread on a later turn. Safe from any thread.
     void perform(std::function<void()> block);
+    // The blocks in their order, each as if performed alone, with one wakeup of the loop
+    // for them all. Any thread.
+    void performEach(std::vector<std::function<void()>> blocks);
     // Runs the block on the main thread once `delay` seconds of the clock have passed.
     void performAfter(double delay, std::function<void()> block);
     // Runs the block once at the end of the current turn (called outside a turn: at the end

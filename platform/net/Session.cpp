@@ -86,13 +86,16 @@ private:
         curl::HandlePool handles;
         _handles = &handles;
         while (true) {
-            const bool stopping = takeCommands();
-            if (stopping)
-                break;
-            int running = 0;
-            curl_multi_perform(_multi, &running);
-            collectFinished();
-            timeOutInactive();
+            {
+                ReportBatch reports;
+                const bool stopping = takeCommands();
+                if (stopping)
+                    break;
+                int running = 0;
+                curl_multi_perform(_multi, &running);
+                collectFinished();
+                timeOutInactive();
+            }
             publishIdle();
             const int wait = waitMilliseconds();
             if (wait > 0)

@@ -72,7 +72,29 @@ std::string limitText(uint64_t bytes)
     return fmt::format("{} bytes", bytes);
 }
 
+thread_local ReportBatch* currentBatch = nullptr;
+
 } // namespace
+
+ReportBatch::ReportBatch() : _outer(currentBatch)
+{
+    currentBatch = this;
+}
+
+ReportBatch::~ReportBatch()
+{
+    currentBatch = _outer;
+    if (!_blocks.empty())
+        foundation::RunLoop::main().performEach(std::move(_blocks));
+}
+
+void ReportBatch::post(std::function<void()> block)
+{
+    if (currentBatch)
+        currentBatch->_blocks.push_back(std::move(block));
+    else
+        foundation::RunLoop::main().perform(std::move(block));
+}
 
 Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<void> owner)
     : _parameters(std::move(parameters))
@@ -271,7 +293,7 @@ void Transfer::postToOwner(std::function<void()> block)
         block();
         return;
     }
-    foundation::RunLoop::main().perform([owner = std::move(_owner), block = std::move(block)] { block(); });
+    ReportBatch::post([owner = std::move(_owner), block = std::move(block)] { block(); });
 }
 
 void Transfer::releaseOwner()

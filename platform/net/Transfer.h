@@ -13,10 +13,30 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct curl_slist;
 
 namespace net {
+
+// Gathers what a thread reports to the main thread while it exists, and hands it all over
+// at its end with one wakeup of the main loop: the network thread keeps one for each turn
+// of its loop, so a turn that ends several transfers wakes the main thread once.
+class ReportBatch {
+public:
+    ReportBatch();
+    ~ReportBatch();
+    ReportBatch(const ReportBatch&) = delete;
+    ReportBatch& operator=(const ReportBatch&) = delete;
+
+    // Runs the block on the main loop: at the end of this thread's batch, or on its own
+    // when the thread has none.
+    static void post(std::function<void()> block);
+
+private:
+    ReportBatch* _outer;
+    std::vector<std::function<void()>> _blocks;
+};
 
 // One request's life on the network thread: the library's handle for each attempt, the
 // reply as it arrives, the inactivity deadline and the retries after a time-out. It reports

@@ -119,11 +119,11 @@ void PopoverController::presentPopoverFromRect(const gfx::Rect& rect, const std:
         foundation::log("a popover needs an anchor in a window");
         return;
     }
-    present(window, window->convertRectFromView(rect, view.get()), permittedArrowDirections, animated);
+    present(window, view, rect, permittedArrowDirections, animated);
 }
 
-void PopoverController::present(const std::shared_ptr<View>& window, const gfx::Rect& anchorInWindow, unsigned permitted,
-    bool animated)
+void PopoverController::present(const std::shared_ptr<View>& window, const std::shared_ptr<View>& anchorView,
+    const gfx::Rect& anchor, unsigned permitted, bool animated)
 {
     auto self = shared_from_this();
     if (_overlay && _state == State::Dismissing)
@@ -145,7 +145,8 @@ void PopoverController::present(const std::shared_ptr<View>& window, const gfx::
     _state = State::Presented;
     if (std::find(shownPopovers().begin(), shownPopovers().end(), self) == shownPopovers().end())
         shownPopovers().push_back(self);
-    _anchor = anchorInWindow;
+    _anchorView = anchorView;
+    _anchor = anchor;
     _permitted = permitted;
     if (_overlay->superview() != window) {
         _overlay->setFrame(window->bounds());
@@ -172,7 +173,9 @@ void PopoverController::place()
         double top = std::max(area.minY(), _overlay->bounds().minY() + StatusBar::height);
         area = {area.minX(), top, area.width(), area.maxY() - top};
     }
-    _overlay->panel->setPlacement(PopoverPlacement::place(_anchor, area, _contentSize, _permitted));
+    if (auto anchorView = _anchorView.lock())
+        _anchorInWindow = _overlay->convertRectFromView(_anchor, anchorView.get());
+    _overlay->panel->setPlacement(PopoverPlacement::place(_anchorInWindow, area, _contentSize, _permitted));
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated)

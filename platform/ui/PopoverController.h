@@ -66,7 +66,8 @@ public:
 private:
     enum class State { Dismissed, Presented, Dismissing };
 
-    void present(const std::shared_ptr<View>& window, const gfx::Rect& anchorInWindow, unsigned permitted, bool animated);
+    void present(const std::shared_ptr<View>& window, const std::shared_ptr<View>& anchorView, const gfx::Rect& anchor,
+        unsigned permitted, bool animated);
     void place();
     void dismiss(bool animated, bool byReader);
     void finishDismissal(bool byReader);
@@ -79,7 +80,12 @@ private:
     // presentation has overtaken changes nothing.
     uint64_t _presentation = 0;
     std::shared_ptr<PopoverOverlay> _overlay;
+    // The anchor in its view's coordinates, found again at each placement so that the
+    // panel follows it when the window turns; and where it was last found, which serves
+    // once its view has gone.
+    std::weak_ptr<View> _anchorView;
     gfx::Rect _anchor;
+    gfx::Rect _anchorInWindow;
     unsigned _permitted = PopoverArrowDirectionAny;
 };
 

@@ -242,9 +242,10 @@ private:
 
 } // namespace
 
-// Medians of several runs: a loopback server on a busy machine has slow moments.
+// Medians of many runs, the layer's and bare libcurl's interleaved in a random order (see
+// main): a loopback server on a busy machine has slow moments, which then fall on both.
 #define NET_BENCHMARK(function, name) \
-    BENCHMARK(function)->Name(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7) \
+    BENCHMARK(function)->Name(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15) \
         ->ReportAggregatesOnly(true)
 NET_BENCHMARK(layerSmallRequests, "SmallRequests/layer");
 NET_BENCHMARK(bareCurlSmallRequests, "SmallRequests/bare_libcurl");
@@ -254,7 +255,11 @@ NET_BENCHMARK(bareCurlDownload, "Download50MB/bare_libcurl");
 int main(int argc, char** argv)
 {
     foundation::RunLoop::main();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         Environment shared;

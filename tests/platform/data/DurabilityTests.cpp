@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kItems = 2000;
 constexpr int kTrials = 20;
+// Large enough that every few saves pass the log's checkpoint size, so that some kills
+// fall while the log is being copied into the file.
+constexpr size_t kPayload = 512;
 
 // Every save moves all items to the next generation and records the generation once, so a
 // whole state has every item at generation G and exactly G records.
@@ -47,7 +50,7 @@ std::shared_ptr<const data::Model> generationsModel()
             for (int number = 0; number < kItems; ++number) {
                 auto item = context->insertObject("Item");
                 item->setValue(number, "number");
-                item->setValue(std::string(64, 'x'), "payload");
+                item->setValue(std::string(kPayload, 'x'), "payload");
                 item->setValue(generation, "generation");
             }
         }

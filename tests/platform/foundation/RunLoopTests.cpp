@@ -221,6 +221,16 @@ TEST_F(RunLoopSchedule, LogsExceptionsEscapingBlocksAndGoesOn)
     bool laterBlockRan = false;
     runLoop.perform([] { throw std::runtime_error("broken block"); });
     runLoop.perform([&] { laterBlockRan = true; });
+    // Blocks handed over together are each guarded on their own.
+    std::vector<int> batchOrder;
+    std::vector<std::function<void()>> batch;
+    batch.push_back([&] {
+        batchOrder.push_back(1);
+        throw std::runtime_error("broken batched block");
+    });
+    batch.push_back(nullptr);
+    batch.push_back([&] { batchOrder.push_back(2); });
+    runLoop.performEach(std::move(batch));
     auto timer = Timer::scheduledTimer(1, true, [&](Timer&) {
         ++ticks;
         throw std::runtime_error("broken timer");
@@ -230,6 +240,8 @@ TEST_F(RunLoopSchedule, LogsExceptionsEscapingBlocksAndGoesOn)
     advance(2);
 
     EXPECT_TRUE(laterBlockRan);
+    EXPECT_EQ(batchOrder, (std::vector<int> {1, 2}));
+    EXPECT_TRUE(capture.contains("broken batched block"));
     EXPECT_EQ(ticks, 2);
     EXPECT_TRUE(timer->isValid());
     EXPECT_TRUE(capture.contains("broken block"));
@@ -267,6 +279,18 @@ TEST(RunLoopRealTime, WakesForWorkFromOtherThreadsAndForDueCalls)
     std::thread poster([&] { runLoop.perform([&] { posted = true; }); });
     EXPECT_TRUE(runLoop.runUntil([&] { return posted; }, 10));
     poster.join();
+
+    // Work posted while earlier work still waits rides on the first wakeup.
+    int ran = 0;
+    std::thread burst([&] {
+        std::vector<std::function<void()>> blocks;
+        blocks.push_back([&] { ++ran; });
+        blocks.push_back([&] { ++ran; });
+        runLoop.performEach(std::move(blocks));
+        runLoop.perform([&] { ++ran; });
+    });
+    EXPECT_TRUE(runLoop.runUntil([&] { return ran == 3; }, 10));
+    burst.join();
 
     bool delayed = false;
     runLoop.performAfter(0.01, [&] { delayed = true; });

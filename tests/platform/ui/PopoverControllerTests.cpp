@@ -206,6 +206,20 @@ TEST_F(SystemPopover, PresentingDuringTheFadeOutKeepsItShown)
     EXPECT_EQ(content->view()->window(), window);
 }
 
+TEST_F(SystemPopover, WhenTheWindowTurnsThePanelFollowsItsButton)
+{
+    popover->presentPopoverFromBarButtonItem(apps, PopoverArrowDirectionUp, false);
+    window->setFrame(Rect(0, 0, 1024, 768));
+    toolbar->setFrame(Rect(0, 0, 1024, 44));
+    window->layoutIfNeeded();
+    auto button = toolbar->viewForItem(*apps);
+    Rect buttonInWindow = button->convertRectToView(button->bounds(), nullptr);
+    auto panel = popover->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_DOUBLE_EQ(panel->frame().minX() + panel->placement().arrowPosition, buttonInWindow.midX());
+    EXPECT_EQ(panel->frame().minY(), buttonInWindow.maxY());
+}
+
 TEST_F(SystemPopover, WithoutAnAnchorInAWindowNothingIsShown)
 {
     popover->presentPopoverFromBarButtonItem(BarButtonItem::withTitle("Elsewhere"), PopoverArrowDirectionAny, false);
