@@ -95,6 +95,14 @@ void KRExtendedArticleTableCell::setIsLast(bool isLast)
         setupCell();
 }
 
+void KRExtendedArticleTableCell::setFrame(const gfx::Rect& frame)
+{
+    double width = bounds().width();
+    KRArticleCell::setFrame(frame);
+    if (bounds().width() != width && article())
+        setupCell();
+}
+
 void KRExtendedArticleTableCell::setupCell()
 {
     auto cell = bounds();

@@ -23,6 +23,9 @@ public:
     // A change lays the card out again, so the strip's height never comes from the card's
     // former article.
     void setIsLast(bool isLast) override;
+    // A new width (the tablet's panel narrows on rotation) lays the card out again; other
+    // frame changes leave the layout to the menu, as the list expects.
+    void setFrame(const gfx::Rect& frame) override;
 
     void setupCell() override;
     void setupSelection(bool pressed) override;

@@ -125,6 +125,11 @@ TEST_F(ArticleCellTest, ACardsStripFollowsWhetherItIsTheLastCard)
     cell->setMenuVisible(false, false);
     cell->setIsLast(false);
     EXPECT_EQ(cell->cellContentView()->frame().height(), 220.0);
+
+    // The tablet's panel narrows on rotation: the card follows its new width.
+    cell->setFrame(gfx::Rect(0, 0, 300, 250));
+    EXPECT_EQ(cell->postImageView()->frame(), gfx::Rect(0, 0, 300, 220));
+    EXPECT_EQ(cell->favouriteImageView()->frame().minX(), 250.0);
 }
 
 // The row lays itself out on every change of size, drops the disclosure indicator the
