@@ -337,6 +337,7 @@ const std::vector<Screen>& screens()
         {"share-mail", shareMail},
         {"categories", categories},
         {"settings", settings},
+        {"favourites", favourites},
     };
     return all;
 }
