@@ -73,6 +73,9 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
     retryLabel->setFont(gfx::Font("Helvetica-Bold", 15));
     retryLabel->setUserInteractionEnabled(false);
     error->addSubview(retryLabel);
+    // The message and the button stay in the middle whatever the view's height.
+    for (const auto& centred : std::initializer_list<std::shared_ptr<ui::View>>{message, retry, retryLabel})
+        centred->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleBottomMargin);
     // Under the toolbar, which stays in sight.
     view->insertSubviewBelowSubview(error, toolbar);
 

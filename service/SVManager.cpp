@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DeviceIdentifiers.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -10,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FormDataRequest.h"
 #include "service/SVBanner.h"
+#include "service/SVReplies.h"
 
 #include <fmt/format.h>
 
@@ -24,19 +24,6 @@ std::shared_ptr<SVManager>& sharedManager()
 {
     static std::shared_ptr<SVManager> manager;
     return manager;
-}
-
-// The reply confirms the subscription only when it names this very device: an object
-// whose "device" object carries our global identifier as its "device_guid", letter case
-// included. Anything else, however it is shaped, does not.
-bool confirmsDevice(const std::string& body, const std::string& globalIdentifier)
-{
-    auto reply = foundation::parseJSON(body, 64);
-    if (!reply)
-        return false;
-    const foundation::Value& device = (*reply)["device"];
-    const std::string* guid = device["device_guid"].string();
-    return guid && *guid == globalIdentifier;
 }
 
 // Text that goes into a request path as one segment: a "/" or a dot segment would point the
@@ -140,7 +127,7 @@ void SVManager::subscriptionReplied(const std::string& body, const std::string& 
 {
     // A reply that does not confirm ends the registration for this run only: the stored
     // flag keeps what the service last confirmed.
-    if (!confirmsDevice(body, globalIdentifier)) {
+    if (!SVReplies::confirmsDevice(body, globalIdentifier)) {
         _registered = false;
         return;
     }
@@ -236,17 +223,11 @@ void SVManager::getBannerWithPosition(const std::string& position, double delay)
 void SVManager::bannerReplied(const std::string& body, const std::string& position)
 {
     std::optional<foundation::Error> error;
-    auto reply = foundation::parseJSON(body, 64, &error);
-    if (reply && !reply->isDictionary() && !reply->isArray()) {
-        reply.reset();
-        error = foundation::Error(foundation::JSONErrorDomain, int(foundation::JSONErrorCode::Syntax),
-            "the reply is neither an object nor an array");
-    }
-    if (!reply) {
-        foundation::log("getBannerWithPosition: {}", withoutSecrets(error ? error->localizedDescription() : ""));
+    auto banner = SVReplies::banner(body, error);
+    if (error) {
+        foundation::log("getBannerWithPosition: {}", withoutSecrets(error->localizedDescription()));
         return;
     }
-    auto banner = SVBanner::bannerFromDictionary(*reply);
     if (!banner) {
         foundation::log("no banner available: {}", position);
         return;

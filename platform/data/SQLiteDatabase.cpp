@@ -14,6 +14,9 @@ namespace {
 constexpr size_t kStatementCacheLimit = 256;
 // SQLite's own point for copying the log back (about 4 MB of pages).
 constexpr int kCheckpointPages = 1000;
+// Saves that come faster than the checkpointer can copy keep the log from starting over;
+// past this (about 40 MB) a commit copies it itself, as SQLite would at every commit.
+constexpr int kInlineCheckpointPages = 10 * kCheckpointPages;
 
 DataErrorCode codeForResult(int result)
 {
@@ -43,9 +46,11 @@ SQLiteDatabase::~SQLiteDatabase()
     sqlite3_close_v2(_handle);
 }
 
-int SQLiteDatabase::logGrew(void* database, sqlite3*, const char*, int pages)
+int SQLiteDatabase::logGrew(void* database, sqlite3* handle, const char* name, int pages)
 {
-    if (pages >= kCheckpointPages)
+    if (pages >= kInlineCheckpointPages)
+        sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= kCheckpointPages)
         static_cast<SQLiteDatabase*>(database)->_checkpointer->request();
     return SQLITE_OK;
 }

@@ -474,19 +474,33 @@ PageLayout::Activation PageLayout::activationAt(gfx::Point point)
     return activation;
 }
 
-std::optional<gfx::Rect> PageLayout::linkRect(size_t index)
+namespace {
+
+// The drawn box of the first element that carries the marking attribute with that index.
+template <typename Container>
+std::optional<gfx::Rect> markedRect(litehtml::document::ptr& document, const char* attribute, size_t index)
 {
-    auto& document = _container->document();
     if (!document || !document->root())
         return std::nullopt;
     const std::string wanted = std::to_string(index);
-    for (const auto& element : document->root()->select_all(std::string("[") + HTMLDocument::linkAttribute + "]")) {
-        const char* value = element->get_attr(HTMLDocument::linkAttribute);
-        if (value && wanted == value) {
+    for (const auto& element : document->root()->select_all(std::string("[") + attribute + "]")) {
+        const char* value = element->get_attr(attribute);
+        if (value && wanted == value)
             return Container::drawnRect(*element, 0);
-        }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<gfx::Rect> PageLayout::linkRect(size_t index)
+{
+    return markedRect<Container>(_container->document(), HTMLDocument::linkAttribute, index);
+}
+
+std::optional<gfx::Rect> PageLayout::submitControlRect(size_t form)
+{
+    return markedRect<Container>(_container->document(), HTMLDocument::formAttribute, form);
 }
 
 std::optional<gfx::Rect> PageLayout::anchorRect(const std::string& name)

@@ -54,6 +54,8 @@ public:
     // Where the document's link with that index, or the element with that id or anchor
     // name, is drawn; nothing when it is not.
     std::optional<gfx::Rect> linkRect(size_t index);
+    // Where the first submit control of the document's form with that index is drawn.
+    std::optional<gfx::Rect> submitControlRect(size_t form);
     std::optional<gfx::Rect> anchorRect(const std::string& name);
 
     class Container;

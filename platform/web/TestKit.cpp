@@ -17,18 +17,8 @@ struct WebViewTesting {
     {
         if (!webView._document || index >= webView._document->links().size())
             return false;
-        auto window = webView.window();
-        auto rect = webView._layout ? webView._layout->linkRect(index) : std::nullopt;
-        if (window && rect) {
-            const gfx::Rect scaled(rect->origin.x * webView._scale, rect->origin.y * webView._scale,
-                rect->size.width * webView._scale, rect->size.height * webView._scale);
-            webView._scrollView->scrollRectToVisible(scaled, false);
-            const gfx::Point centre {scaled.origin.x + std::min(scaled.size.width / 2, 4.0), scaled.origin.y + scaled.size.height / 2};
-            const gfx::Point inWindow = webView._pageView->convertPointToView(centre, nullptr);
-            if (ui::testing::tapAt(window, inWindow))
-                return true;
-        }
-        webView.activateLink(index);
+        if (!tapDrawn(webView, webView._layout ? webView._layout->linkRect(index) : std::nullopt))
+            webView.activateLink(index);
         return true;
     }
 
@@ -36,8 +26,23 @@ struct WebViewTesting {
     {
         if (!webView._document || index >= webView._document->forms().size())
             return false;
-        webView.submitForm(index);
+        if (!tapDrawn(webView, webView._layout ? webView._layout->submitControlRect(index) : std::nullopt))
+            webView.submitForm(index);
         return true;
+    }
+
+    // A tap through the window at the left of the drawn box (page coordinates), scrolled
+    // into view first; false when the web view is in no window or the box is not drawn.
+    static bool tapDrawn(WebView& webView, const std::optional<gfx::Rect>& rect)
+    {
+        auto window = webView.window();
+        if (!window || !rect)
+            return false;
+        const double scale = webView._scale;
+        const gfx::Rect scaled(rect->origin.x * scale, rect->origin.y * scale, rect->size.width * scale, rect->size.height * scale);
+        webView._scrollView->scrollRectToVisible(scaled, false);
+        const gfx::Point spot {scaled.origin.x + std::min(scaled.size.width / 2, 4.0), scaled.origin.y + scaled.size.height / 2};
+        return ui::testing::tapAt(window, webView._pageView->convertPointToView(spot, nullptr));
     }
 
     static bool followFrame(WebView& webView, size_t index)

@@ -10,8 +10,8 @@ namespace web {
 class WebView;
 
 // Drives a shown page for tests, as a reader and a page's own doings would: a tap on a
-// link (at the link, through the window, when the web view is in one and the link is
-// drawn; otherwise its activation), a submitted form, and the navigations that only
+// link or on a form's submit control (at it, through the window, when the web view is in
+// one and it is drawn; otherwise its activation), and the navigations that only
 // script or frames start (type other). Loads then go their usual way to the delegate.
 namespace testing {
 

@@ -155,6 +155,18 @@ void DemoSite::Server::addRoutes()
 
     addSocialRoutes();
 
+    // The plugin's comments page that the native comments screen shows: a few invented
+    // comments, the same for every post.
+    http.Get("/wp-content/plugins/sarvento-mobile-app-plugin/comments.php",
+        [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><title>Comments</title></head><body>"
+                                 "<p><b>Giulia</b><br>Che bella notizia, grazie!</p>"
+                                 "<p><b>Marco</b><br>Ci sarò anche quest'anno.</p>"
+                                 "<p><b>Anna</b><br>Qualcuno sa a che ora si comincia?</p>"
+                                 "</body></html>",
+                "text/html; charset=UTF-8");
+        });
+
     // The posts' pages at their permalinks; the log line shows the query the reader sent.
     http.Get("/", [this](const httplib::Request& request, httplib::Response& response) { answerPostPage(request, response); });
     http.Post(subscribePath, [](const httplib::Request& request, httplib::Response& response) {

@@ -1,5 +1,8 @@
 // The gallery's screens, each reached the way a reader reaches it. A new screen is one
 // more entry of the table at the end.
+#include "comments/SVCommentFieldView.h"
+#include "comments/SVCommentsController.h"
+#include "comments/SVWebCommentsController.h"
 #include "core/KestravaManager.h"
 #include "kit/SVWelcomeScreen.h"
 #include "platform/foundation/Files.h"
@@ -13,7 +16,9 @@
 #include "service/SVHTMLBannerView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "platform/web/WebViewImages.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
@@ -268,6 +273,73 @@ bool shareMail(Session& session)
     return share(session, &KRArticleTableCellOptionButtonsView::mailButton, &KestravaManager::shareArticleWithMail);
 }
 
+// The article screen does not offer its comments yet: the newest article's comments screen
+// is pushed over the list, as that screen's comments button will push it on a phone.
+template <typename Controller>
+std::shared_ptr<Controller> pushComments(Session& session, const char* layout)
+{
+    auto list = listInStyle(session, true);
+    auto navigation = list->navigationController();
+    require(navigation != nullptr, "no navigation controller");
+    auto articles = KestravaManager::lastArticlesWithLimit(1);
+    require(!articles.empty(), "no stored article");
+    auto controller = std::make_shared<Controller>(layout);
+    controller->setArticle(articles.front());
+    navigation->pushViewController(controller, false);
+    session.advance(0.5);
+    require(session.waitFor([&] {
+        return controller->webView()->stringByEvaluatingJavaScriptFromString("document.title") == "Comments"
+            && !controller->webView()->isLoading();
+    }), "the comments page did not load");
+    session.advance(1.0);
+    return controller;
+}
+
+bool comments(Session& session)
+{
+    if (session.isPad())
+        return false;
+    pushComments<SVCommentsController>(session, "SVCommentsController");
+    return true;
+}
+
+// A comment of two lines being written: the field has grown and rides on the keyboard.
+bool commentsWriting(Session& session)
+{
+    if (session.isPad())
+        return false;
+    auto controller = pushComments<SVCommentsController>(session, "SVCommentsController");
+    controller->textView()->textBecomeFirstResponder();
+    ui::testing::typeText("Bellissimo!\nCi vediamo sabato.");
+    session.advance(1.0);
+    require(controller->keyboardIsShown(), "the keyboard did not come up");
+    return true;
+}
+
+// Send without a comments login asks how to log in.
+bool commentsLogin(Session& session)
+{
+    if (session.isPad())
+        return false;
+    auto controller = pushComments<SVCommentsController>(session, "SVCommentsController");
+    controller->textView()->textBecomeFirstResponder();
+    ui::testing::typeText("Bellissimo!");
+    session.advance(1.0);
+    ui::testing::tap(controller->textView()->sendButton());
+    session.advance(1.0);
+    require(ui::testing::visibleAlert() != nullptr, "no login alert");
+    return true;
+}
+
+// The demo configures Facebook comments (switched off) and no Disqus: the Facebook page.
+bool webComments(Session& session)
+{
+    if (session.isPad())
+        return false;
+    pushComments<SVWebCommentsController>(session, "SVWebCommentsController");
+    return true;
+}
+
 } // namespace
 
 void require(bool condition, const std::string& message)
@@ -285,6 +357,10 @@ const std::vector<Screen>& screens()
         {"list-connection-error", connectionError},
         {"list-row-menu", rowMenu},
         {"welcome", welcome},
+        {"comments", comments},
+        {"comments-writing", commentsWriting},
+        {"comments-login", commentsLogin},
+        {"comments-web", webComments},
         {"web-page", webPage},
         {"article", article},
         {"html-banner", htmlBanner},

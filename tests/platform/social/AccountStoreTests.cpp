@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -27,15 +28,18 @@ protected:
     Answer requestAccess(const std::string& type, foundation::Value options = facebookOptions())
     {
         Answer answer;
+        // Written on the answering thread, read here: the flag publishes the answer.
+        std::atomic<bool> answered = false;
         store->requestAccessToAccountsWithType(
             store->accountTypeWithAccountTypeIdentifier(type), std::move(options), [&](bool granted, const foundation::Error* error) {
                 answer.onMainThread = foundation::isMainThread();
                 answer.granted = granted;
                 if (error)
                     answer.error = *error;
-                answer.answered = true;
+                answered = true;
             });
-        EXPECT_TRUE(waitFor([&] { return answer.answered; }));
+        EXPECT_TRUE(waitFor([&] { return answered.load(); }));
+        answer.answered = answered;
         return answer;
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ protected:
     Answer perform(social::Request& request)
     {
         Answer answer;
+        // Written on the answering thread, read here: the flag publishes the answer.
+        std::atomic<bool> answered = false;
         request.performRequestWithHandler([&](const net::Response* response, const foundation::Error* error) {
             answer.onMainThread = foundation::isMainThread();
             if (response) {
@@ -39,9 +42,10 @@ protected:
             }
             if (error)
                 answer.error = *error;
-            answer.answered = true;
+            answered = true;
         });
-        EXPECT_TRUE(waitFor([&] { return answer.answered; }));
+        EXPECT_TRUE(waitFor([&] { return answered.load(); }));
+        answer.answered = answered;
         return answer;
     }
 

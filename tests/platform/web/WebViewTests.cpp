@@ -193,7 +193,8 @@ TEST_F(WebViewTest, AFragmentLinkScrollsInPlace)
     EXPECT_GT(webView->scrollView()->contentOffset().y, 1000);
 }
 
-// A tap on a drawn link activates it, and a screen's own tap recogniser fires beside it.
+// A tap on a drawn link or submit control activates it, and a screen's own tap recogniser
+// fires beside it.
 TEST_F(WebViewTest, ATapOnALinkNavigatesAndAScreensRecogniserFiresToo)
 {
     ui::testing::useClock(&clock());
@@ -205,7 +206,9 @@ TEST_F(WebViewTest, ATapOnALinkNavigatesAndAScreensRecogniserFiresToo)
     tap->addAction([&](ui::GestureRecognizer&) { ++screenTaps; });
     webView->addGestureRecognizer(tap);
 
-    webView->loadHTMLString("<p><a href=\"/story\">A story</a></p>", url("/"));
+    webView->loadHTMLString("<p><a href=\"/story\">A story</a></p>"
+                            "<form action=\"/find\"><input name=\"q\" value=\"x\"><input type=\"submit\" value=\"Go\"></form>",
+        url("/"));
     ASSERT_TRUE(waitForEnd());
     delegate->answer = [](auto&, auto&, auto) { return false; };
     delegate->calls.clear();
@@ -215,13 +218,20 @@ TEST_F(WebViewTest, ATapOnALinkNavigatesAndAScreensRecogniserFiresToo)
     EXPECT_THAT(delegate->calls, ElementsAre("should LinkClicked " + server().url("/story")));
     EXPECT_EQ(screenTaps, 1);
 
+    delegate->calls.clear();
+    advance(1);
+    EXPECT_TRUE(web::testing::submitForm(*webView, 0));
+    foundation::RunLoop::main().runPending();
+    EXPECT_THAT(delegate->calls, ElementsAre("should FormSubmitted " + server().url("/find?q=x")));
+    EXPECT_EQ(screenTaps, 2);
+
     // Blank page below the link: the screen's recogniser only.
     delegate->calls.clear();
     advance(1);
     EXPECT_TRUE(ui::testing::tapAt(window, gfx::Point {160, 400}));
     foundation::RunLoop::main().runPending();
     EXPECT_TRUE(delegate->calls.empty());
-    EXPECT_EQ(screenTaps, 2);
+    EXPECT_EQ(screenTaps, 3);
     ui::testing::useClock(nullptr);
 }
 
