@@ -12,6 +12,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -127,9 +128,9 @@ std::string lowercased(std::string text)
     return text;
 }
 
-bool sameHost(const foundation::URL& url, const std::optional<foundation::URL>& other)
+bool hostIs(const foundation::URL& url, const std::optional<std::string>& host)
 {
-    return other && !url.host().empty() && lowercased(url.host()) == lowercased(other->host());
+    return host && !url.host().empty() && lowercased(url.host()) == lowercased(*host);
 }
 
 bool isWebScheme(const foundation::URL& url)
@@ -385,13 +386,15 @@ bool ArticleController::shouldStartLoadWithRequest(web::WebView&, const web::URL
         _webviewTapped = false;
         return false;
     }
+    const auto root = KestravaManager::baseURL();
+    const auto siteHost = root ? std::optional<std::string>(root->host()) : std::nullopt;
     const bool tappedScript = navigationType == web::WebViewNavigationType::Other && _webviewTapped;
-    if ((clicked && sameHost(*url, KestravaManager::baseURL())) || tappedScript) {
+    if ((clicked && hostIs(*url, siteHost)) || tappedScript) {
         _webviewTapped = false;
         goToURL(*url);
         return false;
     }
-    if (sameHost(*url, KestravaManager::appStoreLink()) && isWebScheme(*url)) {
+    if (hostIs(*url, foundation::Settings::stringForKey("AppStoreWebHost")) && isWebScheme(*url)) {
         _webviewTapped = false;
         ui::Application::shared().openURL(*url);
         return false;
@@ -425,18 +428,11 @@ void ArticleController::webViewDidFinishLoad(web::WebView&)
 
 void ArticleController::stopLoading()
 {
-    auto loader = _loaderView;
-    if (!loader)
+    if (!_loaderView)
         return;
     std::weak_ptr<ArticleController> weak = self();
-    std::weak_ptr<ZNLoaderView> fading = loader;
-    ui::View::animateWithDuration(0.2, [loader] { loader->setAlpha(0); }, [weak, fading](bool) {
-        auto loader = fading.lock();
-        if (!loader)
-            return;
-        loader->stopAnimating();
-        loader->removeFromSuperview();
-        if (auto screen = weak.lock(); screen && screen->_loaderView == loader)
+    _loaderView->fadeOutAndRemove(0.2, [weak](ZNLoaderView& loader) {
+        if (auto screen = weak.lock(); screen && screen->_loaderView.get() == &loader)
             screen->_loaderView.reset();
     });
 }
