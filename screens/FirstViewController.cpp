@@ -485,6 +485,21 @@ void FirstViewController::loadFavouriteArticles()
     setDropdownTitle(localized("Favorites"));
 }
 
+// The category's own listing comes with the list's modes; until then a pick only closes the
+// popups that offered it.
+void FirstViewController::loadCategory(const std::shared_ptr<Category>&)
+{
+    removeCategoryPopups();
+}
+
+void FirstViewController::enableCancelButton(ui::SearchBar& searchBar)
+{
+    for (const auto& subview : searchBar.subviews()) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(subview))
+            button->setEnabled(true);
+    }
+}
+
 void FirstViewController::removeCategoryPopups()
 {
     if (_categoryDropdownButton)

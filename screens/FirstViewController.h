@@ -25,6 +25,7 @@ class LayoutBuilder;
 }
 class Article;
 class ArticleController;
+class Category;
 class KRArticleCell;
 class KRExtendedArticleTableCell;
 class KRSelectView;
@@ -48,6 +49,7 @@ class ZNNoInternetBar;
 class FirstViewController : public ui::ViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
+                            public ui::SearchBarDelegate,
                             public ZNTableViewDelegate {
 public:
     static constexpr double rowHeight = 75;
@@ -116,6 +118,10 @@ public:
     bool requestMoreArticles();
     void refreshControlStop();
     void loadFavouriteArticles();
+    // The listing of one category, as the categories list asks for it.
+    void loadCategory(const std::shared_ptr<Category>& category);
+    // Makes every button among the bar's own subviews usable again once the keyboard has gone.
+    void enableCancelButton(ui::SearchBar& searchBar);
     void removeCategoryPopups();
 
     // The table's presentation.

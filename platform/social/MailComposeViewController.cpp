@@ -89,7 +89,8 @@ void MailComposeViewController::setSubject(std::string subject)
     _subject = std::move(subject);
     if (_subjectField)
         _subjectField->setText(_subject);
-    setTitle(_subject);
+    if (_bar && _bar->topItem())
+        _bar->topItem()->setTitle(barTitle());
 }
 
 void MailComposeViewController::setToRecipients(std::vector<std::string> recipients)
@@ -152,8 +153,9 @@ void MailComposeViewController::loadView()
                 self->send();
         },
     };
-    auto sheet = SheetCard::make(ui::Screen::main().bounds(), 0, _subject.empty() ? "New Message" : _subject, std::move(buttons));
+    auto sheet = SheetCard::make(ui::Screen::main().bounds(), 0, barTitle(), std::move(buttons));
     setView(sheet.view);
+    _bar = sheet.bar;
     auto& content = *sheet.content;
     _toField = addRow(content, 0, "To:", 34);
     _toField->setText(joinedRecipients(_to));

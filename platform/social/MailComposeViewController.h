@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace ui {
+class NavigationBar;
 class TextField;
 class TextView;
 } // namespace ui
@@ -78,6 +79,7 @@ public:
 
 private:
     void showBody();
+    std::string barTitle() const { return _subject.empty() ? "New Message" : _subject; }
     void finish(MailComposeResult result, const foundation::Error* error);
 
     std::weak_ptr<MailComposeViewControllerDelegate> _delegate;
@@ -87,6 +89,7 @@ private:
     std::vector<std::string> _bcc;
     std::string _body;
     bool _isHTML = false;
+    std::shared_ptr<ui::NavigationBar> _bar;
     std::shared_ptr<ui::TextField> _toField;
     std::shared_ptr<ui::TextField> _subjectField;
     std::shared_ptr<ui::TextView> _bodyTextView;

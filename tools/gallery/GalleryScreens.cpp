@@ -22,6 +22,7 @@
 #include "platform/web/WebViewImages.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/ListsScreens.h"
 #include "tools/gallery/PopoverScreens.h"
 
 #include <stdexcept>
@@ -370,6 +371,8 @@ const std::vector<Screen>& screens()
         {"share-facebook", shareFacebook},
         {"share-twitter", shareTwitter},
         {"share-mail", shareMail},
+        {"categories", categories},
+        {"settings", settings},
     };
     return all;
 }

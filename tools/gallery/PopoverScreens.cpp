@@ -29,6 +29,17 @@ std::shared_ptr<ui::ViewController> titledContent(const std::string& title)
     return content;
 }
 
+// The list with its first listing, the first-run overlay tapped away (the tablet's list
+// loads in a window of its own).
+std::shared_ptr<FirstViewController> loadedList(Session& session)
+{
+    auto list = listInStyle(session, true);
+    require(!KestravaManager::lastArticlesWithLimit(1).empty(), "no article was stored");
+    return list;
+}
+
+} // namespace
+
 // The tablet's root window, made the key window again (the list has a window of its own);
 // nothing while the root does not turn to the device's orientation, as it does not yet.
 std::shared_ptr<ui::Window> padRootWindow(Session& session)
@@ -59,15 +70,6 @@ std::shared_ptr<ui::View> padToolbarButton(ui::Window& window, const std::shared
     return button;
 }
 
-// The list with its first listing, the first-run overlay tapped away (the tablet's list
-// loads in a window of its own).
-std::shared_ptr<FirstViewController> loadedList(Session& session)
-{
-    auto list = listInStyle(session, true);
-    require(!KestravaManager::lastArticlesWithLimit(1).empty(), "no article was stored");
-    return list;
-}
-
 std::shared_ptr<ZNPopoverController> present(Session& session, const std::shared_ptr<ui::ViewController>& content,
     gfx::Size size, const std::shared_ptr<ui::View>& source)
 {
@@ -81,8 +83,6 @@ std::shared_ptr<ZNPopoverController> present(Session& session, const std::shared
     require(popover->isPresented() && popover->view()->window(), "the popover did not show");
     return popover;
 }
-
-} // namespace
 
 bool popoverBesideToolbarButton(Session& session)
 {

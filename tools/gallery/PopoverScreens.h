@@ -1,5 +1,17 @@
 #pragma once
 
+#include "platform/graphics/Size.h"
+
+#include <memory>
+
+class ZNPopoverController;
+namespace ui {
+class BarButtonItem;
+class View;
+class ViewController;
+class Window;
+}
+
 namespace gallery {
 
 class Session;
@@ -11,5 +23,14 @@ class Session;
 bool popoverBesideToolbarButton(Session& session);
 bool shareMenu(Session& session);
 bool appsList(Session& session);
+
+// The tablet's root window, made the key window again; null while the root does not turn to
+// the device's orientation.
+std::shared_ptr<ui::Window> padRootWindow(Session& session);
+// A toolbar along the top of the root's screen with the item at its right end; the item's button.
+std::shared_ptr<ui::View> padToolbarButton(ui::Window& window, const std::shared_ptr<ui::BarButtonItem>& item);
+// The content in a kit popover of that size beside the source, kept until the reader ends.
+std::shared_ptr<ZNPopoverController> present(Session& session, const std::shared_ptr<ui::ViewController>& content,
+    gfx::Size size, const std::shared_ptr<ui::View>& source);
 
 } // namespace gallery

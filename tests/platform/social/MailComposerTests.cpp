@@ -2,6 +2,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/social/MailComposeViewController.h"
 #include "platform/social/MailMessage.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/TestKit.h"
@@ -55,6 +56,17 @@ protected:
     std::vector<std::optional<foundation::Error>> errors;
 };
 
+std::shared_ptr<ui::NavigationBar> barIn(const std::shared_ptr<ui::View>& view)
+{
+    if (auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view))
+        return bar;
+    for (const auto& child : view->subviews()) {
+        if (auto bar = barIn(child))
+            return bar;
+    }
+    return nullptr;
+}
+
 TEST_F(MailComposer, ShowsRecipientsSubjectAndTheBodysText)
 {
     auto delegate = self();
@@ -75,6 +87,11 @@ TEST_F(MailComposer, ShowsRecipientsSubjectAndTheBodysText)
     EXPECT_EQ(text->text(), "plain words");
     EXPECT_TRUE(body->isHidden());
     EXPECT_TRUE(buttonTitled(composer->view(), "Send"));
+    auto bar = barIn(composer->view());
+    ASSERT_TRUE(bar && bar->topItem());
+    EXPECT_EQ(bar->topItem()->title(), kSubject);
+    composer->setSubject("");
+    EXPECT_EQ(bar->topItem()->title(), "New Message");
     ASSERT_TRUE(ui::testing::tap(buttonTitled(composer->view(), "Cancel")));
     ui::testing::advance(0.5);
     EXPECT_EQ(results, (std::vector { MailComposeResult::Cancelled }));

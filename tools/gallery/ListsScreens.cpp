@@ -1,0 +1,56 @@
+#include "tools/gallery/ListsScreens.h"
+
+#include "kit/KRSelectView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Window.h"
+#include "screens/CategoriesController.h"
+#include "screens/FirstViewController.h"
+#include "screens/SettingsController.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/gallery/PopoverScreens.h"
+
+namespace gallery {
+
+bool categories(Session& session)
+{
+    auto list = listInStyle(session, true);
+    if (!session.isPad()) {
+        auto categories = std::make_shared<CategoriesController>("CategoriesController");
+        categories->setArticleListController(list);
+        present(session, categories, {280, 400}, list->_categoryDropdownButton);
+        return true;
+    }
+    auto root = padRootWindow(session);
+    if (!root)
+        return false;
+    auto categories = std::make_shared<CategoriesController>("CategoriesController_iPad");
+    categories->setArticleListController(list);
+    auto screen = root->subviews().front();
+    auto panel = categories->view();
+    panel->setFrame(gfx::Rect(0, 0, 300, screen->bounds().height()));
+    screen->addSubview(panel);
+    session.keep(categories);
+    session.advance(0.5);
+    return true;
+}
+
+bool settings(Session& session)
+{
+    auto list = listInStyle(session, true);
+    auto settings = std::make_shared<SettingsController>(ui::TableViewStyle::Grouped);
+    settings->setRootController(list);
+    if (!session.isPad()) {
+        present(session, settings, {300, 440}, list->_categoryDropdownButton);
+    } else {
+        auto root = padRootWindow(session);
+        if (!root)
+            return false;
+        present(session, settings, {320, 400}, padToolbarButton(*root, ui::BarButtonItem::withTitle("Settings")));
+    }
+    // The login row fades into its logged-out state once it is handed out.
+    settings->tableView()->layoutIfNeeded();
+    session.advance(0.5);
+    return true;
+}
+
+} // namespace gallery
