@@ -373,6 +373,7 @@ const std::vector<Screen>& screens()
         {"share-mail", shareMail},
         {"categories", categories},
         {"settings", settings},
+        {"favourites", favourites},
     };
     return all;
 }

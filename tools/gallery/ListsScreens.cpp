@@ -3,9 +3,13 @@
 #include "kit/KRSelectView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Window.h"
+#include "core/KestravaManager.h"
+#include "platform/ui/NavigationController.h"
 #include "screens/CategoriesController.h"
+#include "screens/FavouritesController.h"
 #include "screens/FirstViewController.h"
 #include "screens/SettingsController.h"
+#include "store/Article.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/PopoverScreens.h"
 
@@ -50,6 +54,33 @@ bool settings(Session& session)
     // The login row fades into its logged-out state once it is handed out.
     settings->tableView()->layoutIfNeeded();
     session.advance(0.5);
+    return true;
+}
+
+bool favourites(Session& session)
+{
+    auto list = listInStyle(session, true);
+    auto newest = KestravaManager::lastArticlesWithLimit(3);
+    require(!newest.empty(), "no article was stored");
+    for (const auto& article : newest)
+        article->setFavouriteWithBOOL(true);
+    auto favourites = std::make_shared<FavouritesController>();
+    if (!session.isPad()) {
+        auto navigation = list->navigationController();
+        require(navigation != nullptr, "the list is in no navigation controller");
+        navigation->pushViewController(favourites, false);
+    } else {
+        auto root = padRootWindow(session);
+        if (!root)
+            return false;
+        auto screen = root->subviews().front();
+        favourites->view()->setFrame(screen->bounds());
+        screen->addSubview(favourites->view());
+        session.keep(favourites);
+    }
+    require(session.waitFor([&] { return favourites->tableView()->visibleCells().size() == newest.size(); }),
+        "the favourites did not show");
+    session.advance(1.0);
     return true;
 }
 
