@@ -18,6 +18,8 @@
 #include "screens/MainController.h"
 #include "screens/ShareListController.h"
 #include "screens/WebController.h"
+#include "service/SVBanner.h"
+#include "platform/sdk/AdBannerView.h"
 #include "store/Article.h"
 #include "tests/screens/ListFixture.h"
 
@@ -475,4 +477,61 @@ TEST_F(PadArticleTest, LinksOpenTheInAppPageOverTheRoot)
     auto page = std::dynamic_pointer_cast<WebController>(root->presentedViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+}
+
+namespace {
+
+std::shared_ptr<SVBanner> banner(const char* position, const char* network, const char* publisher = "unit-1")
+{
+    return SVBanner::bannerFromDictionary(foundation::Dictionary {{"id", "b1"}, {"position", position},
+        {"adnetwork", network}, {"publisherID", publisher}, {"refresh_rate", 30}});
+}
+
+} // namespace
+
+TEST_F(ArticleTest, AnAdmobTopBannerShowsItsAdViewUnderTheBarAndTheOthersMakeNone)
+{
+    auto shown = showList(3, 3);
+    auto screen = open(shown, 0);
+    ASSERT_TRUE(screen);
+    const double bar = screen->toolbar()->frame().size.height;
+    const double height = screen->view()->frame().size.height;
+
+    screen->loadBanner(banner("iphone_article_top", "admob"));
+    auto ad = screen->bannerView();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->frame(), gfx::Rect(0, -50, 320, 50));
+    advance(1.0);
+    EXPECT_EQ(ad->frame(), gfx::Rect(0, bar, 320, 50));
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar + 50, 320, height - bar - 50));
+
+    // A banner for the embedded position becomes the current one and takes the ad view away.
+    screen->loadBanner(banner("iphone_article_embedded", "admob"));
+    EXPECT_FALSE(screen->bannerView());
+    EXPECT_FALSE(ad->superview());
+    EXPECT_EQ(screen->currentTopBanner()->position(), "iphone_article_embedded");
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar, 320, height - bar));
+
+    screen->loadBanner(banner("iphone_article_top", "html"));
+    EXPECT_FALSE(screen->bannerView());
+
+    // An ad view that gets no ad stays in its hidden place.
+    screen->loadBanner(banner("iphone_article_top", "admob", "fail-unit"));
+    advance(1.0);
+    ASSERT_TRUE(screen->bannerView());
+    EXPECT_EQ(screen->bannerView()->frame(), gfx::Rect(0, -50, 320, 50));
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar, 320, height - bar));
+}
+
+TEST_F(ArticleTest, AnExpiredBannerIsDroppedAndTheTopPositionAskedAgainTwoSecondsLater)
+{
+    auto shown = showList(3, 3);
+    auto screen = open(shown, 0);
+    ASSERT_TRUE(screen);
+    screen->loadBanner(banner("iphone_article_top", "admob"));
+    advance(1.0);
+    ASSERT_TRUE(screen->currentTopBanner());
+    advance(30.0);
+    EXPECT_FALSE(screen->currentTopBanner());
+    EXPECT_TRUE(screen->bannerView());
 }
