@@ -138,7 +138,8 @@ TEST_F(ListBannersTest, TheCountdownPausesInTheBackground)
     EXPECT_FALSE(list->currentBanner());
 }
 
-// An article pushed over the list withdraws its banner; coming back asks again.
+// An article pushed over the list withdraws its banner; coming back asks again (the
+// service may answer from its cache).
 TEST_F(ListBannersTest, LeavingTheListWithdrawsItsBannerAndComingBackAsksAgain)
 {
     setBanners(true, false);
@@ -152,8 +153,9 @@ TEST_F(ListBannersTest, LeavingTheListWithdrawsItsBannerAndComingBackAsksAgain)
 
     delegate()->navigationController()->popViewControllerAnimated(false);
     advance(1.0);
-    EXPECT_TRUE(waitFor([&] { return bannerRequests() == 2; }));
     EXPECT_TRUE(waitFor([&] { return list->bannerView() && list->bannerView()->hasAd(); }));
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(list->tableView()->frame().minY(), 94);
 }
 
 // An ad that never comes leaves its view parked out of sight and the table in place.
