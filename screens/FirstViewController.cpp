@@ -16,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "plugin/TQWPPostRequest.h"
 #include "screens/ArticleController.h"
+#include "screens/CategoriesController.h"
 #include "screens/KRTagView.h"
 #include "screens/LoadingView.h"
 #include "screens/MainController.h"
@@ -44,6 +45,8 @@ constexpr double internetMonitoringDelay = 1.0;
 constexpr double handOffDelay = 0.5;
 constexpr double loadingFadeDuration = 0.5;
 constexpr double cancelButtonDelay = 0.1;
+constexpr double categoriesPopoverWidth = 280;
+constexpr double categoriesPopoverHeight = 400;
 
 // Below the status bar.
 gfx::Rect screenFrame()
@@ -96,6 +99,9 @@ void FirstViewController::viewDidLoad()
         errorRetryButton->setClipsToBounds(true);
         errorRetryButton->addTarget(self(), &FirstViewController::retryTapped, ui::ControlEventTouchUpInside);
     }
+    // On the pad the categories are the root's own panel.
+    if (_categoryDropdownButton && !isPad())
+        _categoryDropdownButton->addTarget(self(), &FirstViewController::showCategories, ui::ControlEventTouchUpInside);
     if (_searchBar) {
         _searchBar->setPlaceholder(localized("Find an article..."));
         _searchBar->setDelegate(self());
@@ -637,6 +643,29 @@ void FirstViewController::removeCategoryPopups()
 {
     if (_categoryDropdownButton)
         _categoryDropdownButton->setActive(false);
+    // Forgotten before it is dismissed: its dismissal report comes back here.
+    if (auto popover = std::move(_popoverCategoriesController))
+        popover->dismissPopoverAnimated(true);
+}
+
+void FirstViewController::showCategories(ui::Control& sender)
+{
+    auto categories = std::make_shared<CategoriesController>("CategoriesController");
+    categories->setArticleListController(self());
+    if (_categoryDropdownButton)
+        _categoryDropdownButton->setActive(true);
+    if (auto previous = std::move(_popoverCategoriesController))
+        previous->dismissPopoverAnimated(true);
+    auto popover = ZNPopoverController::initWithViewController(categories, self());
+    popover->setContentSize({categoriesPopoverWidth, categoriesPopoverHeight});
+    popover->setShadowsHidden(true);
+    _popoverCategoriesController = popover;
+    popover->presentPopoverFromView(sender.shared_from_this());
+}
+
+void FirstViewController::popoverControllerDidDismissPopover(ZNPopoverController&)
+{
+    removeCategoryPopups();
 }
 
 // The first-run overlay over the list (on the iPad over the whole root); it shows only

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ZNPopoverController.h"
 #include "kit/ZNTableView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/AdBannerViewDelegate.h"
@@ -57,6 +58,7 @@ class FirstViewController : public ui::ViewController,
                             public ui::TableViewDelegate,
                             public ui::SearchBarDelegate,
                             public sdk::AdBannerViewDelegate,
+                            public ZNPopoverControllerDelegate,
                             public ZNTableViewDelegate {
 public:
     static constexpr double rowHeight = 75;
@@ -132,6 +134,10 @@ public:
     // Makes every button among the bar's own subviews usable again once the keyboard has gone.
     void enableCancelButton(ui::SearchBar& searchBar);
     void removeCategoryPopups();
+    // The drop-down's tap on the phone: the categories list in a popover under it.
+    void showCategories(ui::Control& sender);
+    void popoverControllerDidDismissPopover(ZNPopoverController& popover) override;
+    const std::shared_ptr<ZNPopoverController>& categoriesPopover() const { return _popoverCategoriesController; }
 
     // The search bars' events: this screen's own and those the categories list hands on.
     // A search runs only on the search button.
@@ -257,6 +263,7 @@ private:
     // What it asks for otherwise: the first page of the listing shown.
     std::function<void()> _retryListing;
     std::vector<foundation::ObservationToken> _observers;
+    std::shared_ptr<ZNPopoverController> _popoverCategoriesController;
     std::shared_ptr<SVBanner> _currentBanner;
     std::shared_ptr<sdk::AdBannerView> _bannerView;
     std::shared_ptr<SVHTMLBannerView> _bannerWebView;

@@ -7,6 +7,7 @@
 #include "plugin/TQWPCategory.h"
 #include "plugin/TQWPPostRequest.h"
 #include "screens/ArticleController.h"
+#include "screens/CategoriesController.h"
 #include "store/Article.h"
 #include "store/Category.h"
 #include "tests/screens/ListFixture.h"
@@ -242,6 +243,35 @@ TEST_F(ListModesTest, ASupersededListingReportsNothing)
     EXPECT_EQ(postIDs(list->listing().posts()), std::vector<std::string>{"70"});
     EXPECT_TRUE(list->errorView->isHidden());
     EXPECT_FALSE(list->requestingArticles());
+}
+
+} // namespace
+
+namespace {
+
+// The drop-down opens the categories under it; picking the favourites closes them.
+TEST_F(ListModesTest, TheDropDownOpensTheCategoriesWhoseChoiceClosesThem)
+{
+    scriptPosts({Reply::text(postsReply(numberedPosts(0, 3)))});
+    auto list = launchList();
+    ASSERT_TRUE(list);
+    settle();
+    ASSERT_TRUE(ui::testing::tap(list->_categoryDropdownButton));
+    auto popover = list->categoriesPopover();
+    ASSERT_TRUE(popover);
+    advance(0.5);
+    EXPECT_TRUE(popover->isPresented());
+    EXPECT_TRUE(list->_categoryDropdownButton->active());
+    auto categories = std::dynamic_pointer_cast<CategoriesController>(popover->viewController());
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->articleListController(), list);
+
+    ASSERT_TRUE(ui::testing::tapRow(categories->_tableView, ui::IndexPath::indexPathForRow(1, 0)));
+    EXPECT_TRUE(list->favouriteSelected());
+    EXPECT_FALSE(list->categoriesPopover());
+    EXPECT_FALSE(list->_categoryDropdownButton->active());
+    advance(0.5);
+    EXPECT_FALSE(popover->isPresented());
 }
 
 } // namespace
