@@ -114,7 +114,7 @@ bool KestravaManager::isClickBaseHost(std::string_view host)
 {
     auto suffixes = kestravaInfo()["ClickBaseURLs"];
     for (const auto& entry : suffixes.array()) {
-        // As on the original platform, an empty suffix matches nothing.
+        // As on phones, an empty suffix matches nothing.
         auto suffix = entry.string();
         if (suffix && !suffix->empty() && host.ends_with(*suffix))
             return true;

@@ -37,7 +37,7 @@ icu::TimeZone* icuTimeZone(const std::string& identifier)
 }
 
 // The whole text, and nothing but a valid date: ICU alone stops at the end of the pattern
-// and accepts what follows. (Like the original formatter it still lets blanks precede a
+// and accepts what follows. (Like a phone's formatter it still lets blanks precede a
 // field; a blank in the pattern must be a blank in the text.)
 std::optional<UDate> parseWhole(const icu::DateFormat& format, const icu::UnicodeString& text)
 {
@@ -64,8 +64,8 @@ struct DateFormatter::Impl {
     std::string pattern;
     Style dateStyle = Style::None;
     Style timeStyle = Style::None;
-    // The latest of setDateFormat and setDateStyle/setTimeStyle decides, as on the
-    // original platform: a formatter made for a pattern can be switched to a style.
+    // The latest of setDateFormat and setDateStyle/setTimeStyle decides, as phones do:
+    // a formatter made for a pattern can be switched to a style.
     bool usesStyles = false;
     Locale locale = Locale::current();
     TimeZone timeZone = TimeZone::current();

@@ -10,7 +10,7 @@
 
 namespace foundation {
 
-// Dates as text with ICU patterns (the same pattern language as the original formatter),
+// Dates as text with ICU patterns (the same pattern language as phones' formatters),
 // in a locale and a time zone (the device's by default). Parsing is strict: text that does
 // not match the whole pattern gives no date.
 class DateFormatter {

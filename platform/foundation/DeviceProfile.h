@@ -7,7 +7,7 @@ namespace foundation {
 
 enum class UserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
 
-// The original platform's values, kept because layouts and callbacks compare them.
+// The values phones use, kept because layouts and callbacks compare them.
 enum class InterfaceOrientation {
     Portrait = 1,
     PortraitUpsideDown = 2,

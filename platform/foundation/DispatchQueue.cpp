@@ -109,7 +109,7 @@ public:
             _threads.add(std::move(block));
     }
 
-    // As on the original's concurrent queues, sync runs the block on the calling thread:
+    // As on phones' concurrent queues, sync runs the block on the calling thread:
     // a concurrent queue has no order to wait for, and a pool thread that calls it cannot
     // starve the pool.
     void sync(std::function<void()> block) override { callGuarded(block, "a global queue block"); }

@@ -7,8 +7,8 @@ namespace foundation {
 
 namespace {
 
-// A repeating timer with no interval would fire for ever without letting time move; like
-// the original platform it gets the shortest interval instead.
+// A repeating timer with no interval would fire for ever without letting time move; as
+// on phones it gets the shortest interval instead.
 constexpr double shortestRepeatInterval = 0.0001;
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace foundation {
 
-// A timer on the main run loop. Like the original, the run loop holds a scheduled timer
+// A timer on the main run loop. As on phones, the run loop holds a scheduled timer
 // until it is invalidated (or, for a one-shot timer, has fired); the timer holds its block.
 class Timer : public std::enable_shared_from_this<Timer> {
 public:

@@ -11,7 +11,7 @@ namespace foundation {
 
 namespace {
 
-// Readings of strings, as the original platform does them.
+// Readings of strings, as phones do them.
 
 bool isSpace(char c)
 {

@@ -68,7 +68,7 @@ private:
 using Array = std::vector<Value>;
 
 // A property-list or JSON value: null, Boolean, integer, real, string, data, date, array or
-// dictionary. The readings (boolValue, integerValue…) follow the original platform's rules
+// dictionary. The readings (boolValue, integerValue…) follow phones' rules
 // for numbers and strings so that replies read the same.
 class Value {
 public:

@@ -6,7 +6,7 @@
 
 namespace gfx {
 
-// A 2D affine transform with the original platform's layout and order: a point (x, y)
+// A 2D affine transform with the layout and order phones use: a point (x, y)
 // maps to (a·x + c·y + tx, b·x + d·y + ty), and t1.concat(t2) applies t1 first, then t2.
 struct AffineTransform {
     double a = 1;
@@ -31,7 +31,7 @@ struct AffineTransform {
     bool isIdentity() const { return *this == identity(); }
 
     AffineTransform concat(const AffineTransform& then) const;
-    // These apply the new operation before this transform, like the original's
+    // These apply the new operation before this transform, as phones'
     // translate/scale/rotate of an existing transform.
     AffineTransform translated(double tx, double ty) const;
     AffineTransform scaled(double sx, double sy) const;

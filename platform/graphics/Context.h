@@ -29,7 +29,7 @@ struct Shadow {
 // A drawing context with the imaging model views draw with: a current transform, a
 // graphics state that save/restore brackets, a current path, a clip, and painting of
 // paths, gradients, images and text. Coordinates are in points with y growing
-// downwards. Painting consumes the current path, as on the original platform.
+// downwards. Painting consumes the current path, as on phones.
 //
 // This class keeps the state and builds paths; backends (cairo, a recording one for
 // tests) get every painting operation with the path already in device space.

@@ -17,8 +17,8 @@ struct EdgeInsets {
     {
     }
 
-    // The rectangle left inside the insets; its size may become negative, as on the
-    // original platform, so that callers see insets that do not fit.
+    // The rectangle left inside the insets; its size may become negative, as on
+    // phones, so that callers see insets that do not fit.
     constexpr Rect insetRect(const Rect& rect) const
     {
         return Rect(rect.origin.x + left, rect.origin.y + top, rect.size.width - left - right,

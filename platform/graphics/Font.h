@@ -4,7 +4,7 @@
 
 namespace gfx {
 
-// A font by the original platform's name and a size in points. The names the application
+// A font by the name phones give it and a size in points. The names the application
 // uses (Helvetica, Helvetica Neue, Arial and the system fonts, plain or bold) map to the
 // installed Liberation Sans, with DejaVu Sans behind it for missing characters.
 class Font {

@@ -28,7 +28,7 @@ public:
     // A picture of the main bundle by name, with or without its extension (".png" when
     // none is given). On a screen of scale 2 "name@2x.png" comes first; either file
     // gives the same size in points. Nothing when no file decodes. Decoded pictures are
-    // kept for later calls, as the original platform does.
+    // kept for later calls, as phones do.
     static std::shared_ptr<Image> imageNamed(std::string_view name);
     // Forgets the pictures kept by imageNamed (after the main bundle changes).
     static void clearNamedCache();
@@ -40,7 +40,7 @@ public:
 
     const EdgeInsets& capInsets() const { return _capInsets; }
     std::shared_ptr<Image> resizableImage(EdgeInsets capInsets) const;
-    // The original's stretchable image: one stretched column after the left cap and one
+    // A stretchable image as phones make it: one stretched column after the left cap and one
     // stretched row after the top cap (0: that direction scales as a whole).
     std::shared_ptr<Image> stretchableImage(int leftCapWidth, int topCapHeight) const;
     int leftCapWidth() const { return int(_capInsets.left); }

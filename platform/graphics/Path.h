@@ -29,7 +29,7 @@ public:
     static Path ellipseInRect(const Rect& rect);
 
     void moveTo(Point point);
-    // Without a current point these start a subpath, as the original platform does.
+    // Without a current point these start a subpath, as on phones.
     void lineTo(Point point);
     void curveTo(Point control1, Point control2, Point end);
     // The arc of `radius` tangent to the line from the current point to `tangent1` and to

@@ -9,7 +9,7 @@ namespace net {
 // The cookies of all transfers: one share handle of the library that every transfer is
 // attached to, so a cookie set by one reply goes with the next request to that site. Its
 // lasting cookies are kept in a file and read back when a store opens, so they survive
-// the run; session cookies end with the store, as on the original platform. Network
+// the run; session cookies end with the store, as on phones. Network
 // thread only.
 class CookieStore {
 public:

@@ -32,7 +32,7 @@ enum class ActionSheetStyle { Automatic = -1, Default = 0, BlackTranslucent = 1,
 // A list of choices that slides up from the bottom of the key window over a veil: the
 // destructive button first (red), then the others, the cancel button last and apart.
 // Made with titles, the destructive button takes index 0 and the cancel button the last
-// one, as on the original. Wherever it is shown from (a view, a toolbar, a bar item, a
+// one, as on phones. Wherever it is shown from (a view, a toolbar, a bar item, a
 // rectangle) it comes up over the same window. Shown sheets are kept alive until dismissed.
 class ActionSheet : public View {
 public:

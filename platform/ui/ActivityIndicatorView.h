@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// The original's styles: a large white wheel of 37 points, a small white or grey one of 20.
+// The styles phones have: a large white wheel of 37 points, a small white or grey one of 20.
 enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 
 // A spinning wheel of spokes. The turning runs on the layer's animation (the run loop's

@@ -32,7 +32,7 @@ enum class AlertViewStyle { Default = 0, SecureTextInput, PlainTextInput, LoginA
 // A modal box over the key window: title, message, the style's text fields and the
 // buttons, over a veil that takes every other touch. Shown alerts are kept alive until
 // dismissed; the front-most one is visibleAlerts().back(). Views added by the application
-// keep their frames in the box's coordinates, as on the original, where a message of
+// keep their frames in the box's coordinates, as on phones, where a message of
 // line breaks leaves room for them.
 class AlertView : public View {
 public:
@@ -67,7 +67,7 @@ public:
     // Over the key window; nothing happens without one.
     void show();
     // The delegate hears clickedButtonAtIndex only for a button the reader tapped;
-    // this call, like the original, tells only of the dismissal.
+    // this call, as on phones, tells only of the dismissal.
     void dismissWithClickedButtonIndex(int index, bool animated);
     // A tap on a button: clickedButtonAtIndex, then the dismissal.
     void pressButton(int index);

@@ -188,7 +188,7 @@ bool Application::openIncomingURL(const foundation::URL& url)
 
 void Application::registerForRemoteNotificationTypes(unsigned types)
 {
-    // The original platform answers from its push service later, never inside this call.
+    // As on phones, the answer comes from the push service later, never inside this call.
     foundation::RunLoop::main().perform([weak = weak_from_this(), types] {
         if (auto self = weak.lock())
             self->finishRemoteNotificationRegistration(types);

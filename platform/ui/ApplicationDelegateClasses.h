@@ -10,7 +10,7 @@
 namespace ui {
 
 // Application delegate classes by name, so that a program's entry point can name its
-// delegate as the original named a class. Register at start-up (or with a static
+// delegate by a class name, as phones' entry points do. Register at start-up (or with a static
 // ApplicationDelegateRegistration beside the class).
 class ApplicationDelegateClasses {
 public:

@@ -52,7 +52,7 @@ std::string BarButtonItem::displayTitle() const
     case BarButtonSystemItem::Save: return "Save";
     case BarButtonSystemItem::Undo: return "Undo";
     case BarButtonSystemItem::Redo: return "Redo";
-    // The original draws these as glyphs; text stands in for them.
+    // Phones draw these as glyphs; text stands in for them.
     case BarButtonSystemItem::Add: return "+";
     case BarButtonSystemItem::Action: return "Share";
     case BarButtonSystemItem::Search: return "Search";

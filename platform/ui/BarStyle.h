@@ -7,7 +7,7 @@
 
 namespace ui {
 
-// The original's values; Black and BlackOpaque are the same style.
+// The values phones use; Black and BlackOpaque are the same style.
 enum class BarStyle { Default = 0, Black = 1, BlackOpaque = 1, BlackTranslucent = 2 };
 
 // The colour a bar is drawn in: the tint when there is one, else the style's own.

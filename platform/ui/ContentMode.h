@@ -5,7 +5,7 @@
 namespace ui {
 
 // How content (an image, a layer's contents) is placed in a view's bounds. The values
-// are the original platform's.
+// are those phones use.
 enum class ContentMode {
     ScaleToFill = 0,
     ScaleAspectFit = 1,

@@ -15,7 +15,7 @@ enum class ControlContentVerticalAlignment { Center = 0, Top = 1, Bottom = 2, Fi
 
 // A view that turns touches into control events and sends them to its targets: touch
 // down, drags inside and outside, touch up inside or outside (a finger counts as inside
-// within a margin around the bounds, as on the original), value changes and editing.
+// within a margin around the bounds, as on phones), value changes and editing.
 // Changes of the enabled, highlighted and selected states lay the control out and
 // redraw it.
 class Control : public View {

@@ -2,7 +2,7 @@
 
 namespace ui {
 
-// The original platform's bit values.
+// The bit values phones use.
 enum ControlEvent : unsigned {
     ControlEventTouchDown = 1u << 0,
     ControlEventTouchDownRepeat = 1u << 1,

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/net/Session.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -250,6 +251,10 @@ int DesktopHost::run(Application& application, DesktopScreen& screen)
     pump->invalidate();
     application.terminate();
     window.reset();
+    // The network thread ends here, while everything it uses still exists: left to the
+    // end of the process, it could still be writing the cookie file while the process's
+    // statics go.
+    net::Session::shared().shutdown(net::Session::graceAtExit);
 
     std::signal(SIGINT, previousInterrupt);
     std::signal(SIGTERM, previousTerminate);

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// The original platform's values: the device's LandscapeLeft (home button on the right)
+// The values phones use: the device's LandscapeLeft (home button on the right)
 // shows the interface in LandscapeRight, and the other way round.
 enum class DeviceOrientation {
     Unknown = 0,
@@ -27,8 +27,8 @@ foundation::InterfaceOrientation interfaceOrientationFor(DeviceOrientation orien
 DeviceOrientation deviceOrientationFor(foundation::InterfaceOrientation orientation);
 
 // The device the application runs on: what it is (from the current DeviceProfile) and how
-// it is held. Changes of the orientation are posted while someone asked for them, as on the
-// original platform. Main thread only.
+// it is held. Changes of the orientation are posted while someone asked for them, as on
+// phones. Main thread only.
 class Device {
 public:
     static Device& current();

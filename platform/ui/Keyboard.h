@@ -28,7 +28,7 @@ inline constexpr const char* KeyboardAnimationCurveUserInfoKey = "UIKeyboardAnim
 class Keyboard {
 public:
     static constexpr double animationDuration = 0.25;
-    // Ease in and out, as the original keyboard moves.
+    // Ease in and out, as a phone's keyboard moves.
     static constexpr int animationCurve = 0;
 
     static Keyboard& shared();

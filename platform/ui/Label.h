@@ -12,7 +12,7 @@ namespace ui {
 // A view that shows a text: in one font and colour, aligned within its width, on at most
 // a number of lines (0: as many as fit), cut or truncated by the line-break mode, centred
 // vertically in its bounds, with an optional shadow. On one line it can shrink the font
-// to fit its width, down to a minimum scale. As on the original platform of this era, a
+// to fit its width, down to a minimum scale. As on phones of this era, a
 // new label is opaque white and takes no touches.
 class Label : public View {
 public:

@@ -63,7 +63,7 @@ public:
     double cornerRadius() const { return _cornerRadius; }
     void setCornerRadius(double radius);
     // Clips the layer's content and its sublayers to its bounds (rounded by the corner
-    // radius). As on the original platform the shadow is clipped as well.
+    // radius). As on phones the shadow is clipped as well.
     bool masksToBounds() const { return _masksToBounds; }
     void setMasksToBounds(bool masks);
     double borderWidth() const { return _borderWidth; }

@@ -2,8 +2,8 @@
 
 namespace ui {
 
-// The sides a system popover's arrow may point from, as bit flags; the values are the
-// original platform's. Up means the panel lies below its anchor with the arrow at its top.
+// The sides a system popover's arrow may point from, as bit flags; the values are
+// those phones use. Up means the panel lies below its anchor with the arrow at its top.
 enum PopoverArrowDirection : unsigned {
     PopoverArrowDirectionUp = 1 << 0,
     PopoverArrowDirectionDown = 1 << 1,

@@ -20,7 +20,7 @@ class PopoverControllerDelegate {
 public:
     virtual ~PopoverControllerDelegate() = default;
     // The reader closed the popover by touching outside it; its views are gone by now.
-    // A dismissal asked for in code is not reported, as on the original platform.
+    // A dismissal asked for in code is not reported, as on phones.
     virtual void popoverControllerDidDismissPopover(PopoverController&) {}
 };
 

@@ -20,7 +20,7 @@ public:
     RefreshControl();
 
     bool isRefreshing() const { return _refreshing; }
-    // Shows the refreshing state without a value change, as the original does.
+    // Shows the refreshing state without a value change, as phones do.
     void beginRefreshing();
     void endRefreshing();
     std::optional<gfx::Color> tintColor() const { return _tint; }

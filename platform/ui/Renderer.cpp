@@ -99,7 +99,7 @@ struct Painter {
             context.setAlpha(shown.opacity);
             context.beginTransparencyLayer(paintedBounds(layer, shown, true));
         }
-        // As on the original platform, masking to the bounds cuts the shadow too.
+        // As on phones, masking to the bounds cuts the shadow too.
         if (layer.masksToBounds()) {
             addBoundsPath(layer, bounds);
             context.clip();

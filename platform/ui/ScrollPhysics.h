@@ -18,7 +18,7 @@ public:
 // bounce at an edge, and the snap to a page.
 namespace ScrollPhysics {
 
-// Per millisecond, as the original's normal and fast deceleration rates.
+// Per millisecond, as phones' normal and fast deceleration rates.
 inline constexpr double normalDecelerationRate = 0.998;
 inline constexpr double fastDecelerationRate = 0.99;
 // Speeds below this (points per second) come to rest.

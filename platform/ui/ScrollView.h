@@ -36,7 +36,7 @@ public:
 // A view whose bounds origin is the offset into content larger than itself. A finger drags
 // the content (rubber-banded past the edges when it bounces); released, it decelerates,
 // bounces back or snaps to a page, all on the run loop's clock. Programmatic offsets are
-// taken as given, without clamping, as on the original. Its pan recogniser comes when the
+// taken as given, without clamping, as on phones. Its pan recogniser comes when the
 // view first enters a window (subclasses that override didMoveToWindow call this one);
 // it claims a drag only along an axis the view can scroll, so that a sideways swipe on
 // a vertical list reaches the recognisers of what lies inside it. While the reader

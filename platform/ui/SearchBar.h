@@ -28,10 +28,10 @@ public:
 };
 
 // A bar with a search field and, when asked for, a cancel button that is one of the bar's
-// own subviews. The delegate hears, in the original's order: should-begin and did-begin
+// own subviews. The delegate hears, in the order phones keep: should-begin and did-begin
 // when the field takes the keyboard, should-change and text-did-change for each edit, the
 // search button for the return key, should-end and did-end when it gives the keyboard
-// up; that also disables the cancel button, as the original does.
+// up; that also disables the cancel button, as phones do.
 class SearchBar : public View {
 public:
     static constexpr double height = 44;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-// An on and off switch of the original's fixed size; a tap turns it and sends a value
+// An on and off switch of a phone switch's fixed size; a tap turns it and sends a value
 // change.
 class Switch : public Control {
 public:
@@ -21,7 +21,7 @@ public:
     std::optional<gfx::Color> onTintColor() const { return _onTint; }
     void setOnTintColor(std::optional<gfx::Color> color);
 
-    // The size stays the original's, whatever the frame asks.
+    // The size stays a phone switch's, whatever the frame asks.
     void setFrame(const gfx::Rect& frame) override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void endTrackingWithTouch(const Touch& touch, const Event* event) override;

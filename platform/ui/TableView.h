@@ -17,7 +17,7 @@ namespace ui {
 
 class TableView;
 
-// The values are the original platform's.
+// The values are those phones use.
 enum class TableViewStyle { Plain = 0, Grouped = 1 };
 enum class TableViewRowAnimation { Fade = 0, None = 5 };
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };

@@ -11,7 +11,7 @@ namespace ui {
 class ImageView;
 class Label;
 
-// The values are the original platform's.
+// The values are those phones use.
 enum class TableViewCellStyle { Default = 0, Subtitle = 3 };
 enum class TableViewCellAccessoryType { None = 0, DisclosureIndicator = 1 };
 enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2 };

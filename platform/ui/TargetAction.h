@@ -5,7 +5,7 @@
 
 namespace ui {
 
-// The original's target and action: a call on an object that is held weakly, skipped once
+// Target and action as phones have them: a call on an object that is held weakly, skipped once
 // the object is gone. An action may take the sender (as the class it expects; a sender of
 // another class skips the call) or nothing.
 template <typename Sender, typename Target, typename Argument>

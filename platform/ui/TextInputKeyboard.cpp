@@ -47,7 +47,7 @@ void showKeyboardView(double height)
 
 void TextInputKeyboard::inputBeganEditing()
 {
-    // As on the original, every field that takes over announces the keyboard again.
+    // As on phones, every field that takes over announces the keyboard again.
     const auto& device = foundation::DeviceProfile::current();
     auto orientation = interfaceOrientationFor(Device::current().orientation());
     Keyboard::shared().show(device, orientation);

@@ -16,7 +16,7 @@ class Window;
 // first to the gesture recognisers of the touched view and its ancestors (deepest first),
 // then to the view itself, which passes what it does not handle up the responder chain.
 // A recogniser that takes the touches cancels them in the view. An enabled control keeps
-// the single taps of its ancestors' tap recognisers for itself, as the original does.
+// the single taps of its ancestors' tap recognisers for itself, as on phones.
 // Main thread only.
 class TouchDispatcher : public std::enable_shared_from_this<TouchDispatcher> {
 public:

@@ -18,7 +18,7 @@ namespace ui {
 class Event;
 class Window;
 
-// How a view follows its superview's size changes; the values are the original's.
+// How a view follows its superview's size changes; the values are those phones use.
 enum ViewAutoresizing : unsigned {
     ViewAutoresizingNone = 0,
     ViewAutoresizingFlexibleLeftMargin = 1 << 0,
@@ -33,7 +33,7 @@ enum ViewAutoresizing : unsigned {
 // subviews (and its layer); its superview and its controller are weak back references.
 // Views are always made as shared objects (std::make_shared). Main thread only.
 //
-// Geometry follows the original platform: the frame is the view's rectangle in its
+// Geometry follows phones: the frame is the view's rectangle in its
 // superview, the bounds are its own coordinates (their origin is the scroll offset of
 // what it shows), the centre is the frame's middle, and the transform turns the view
 // about its centre. Model values change at once; inside an animation block the shown

@@ -10,7 +10,7 @@ namespace ui {
 
 class Layer;
 
-// Options of view animation blocks; the values are the original platform's.
+// Options of view animation blocks; the values are those phones use.
 enum ViewAnimationOptions : unsigned {
     ViewAnimationOptionAllowUserInteraction = 1 << 1,
     ViewAnimationOptionBeginFromCurrentState = 1 << 2,

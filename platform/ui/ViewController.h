@@ -27,7 +27,7 @@ enum class ModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2
 // The controller of one screen's view. The view is made lazily, the first time anyone
 // asks for it: from the layout registered under the controller's layout name, or a plain
 // view, and then viewDidLoad runs. Appearance, rotation and modal presentation follow the
-// original platform's order. Always made as a shared object (std::make_shared); asked for
+// order phones keep. Always made as a shared object (std::make_shared); asked for
 // its view inside a constructor it loads it too, but weak references to the controller
 // taken then are empty, so layouts that connect actions to it need it made first.
 // Main thread only.
@@ -79,7 +79,7 @@ public:
     bool hidesBottomBarWhenPushed() const { return _hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { _hidesBottomBarWhenPushed = hides; }
 
-    // Rotation. The default agrees to portrait only, as the original does.
+    // Rotation. The default agrees to portrait only, as phones do.
     foundation::InterfaceOrientation interfaceOrientation() const { return _interfaceOrientation; }
     virtual bool shouldAutorotateToInterfaceOrientation(foundation::InterfaceOrientation orientation);
     virtual void willRotateToInterfaceOrientation(foundation::InterfaceOrientation, double /*duration*/) {}

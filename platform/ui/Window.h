@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// The top of a view tree, shown on the screen. Like the original, a window is hidden
+// The top of a view tree, shown on the screen. As on phones, a window is hidden
 // until it is made visible; the application keeps its windows, this class only knows
 // them weakly: the windows that were made visible, in that order, and the key window.
 class Window : public View {

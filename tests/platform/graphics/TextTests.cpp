@@ -79,8 +79,8 @@ TEST(FixedMetricsText, IsWhatTheTextFacadeMeasuresWhenInstalled)
     EXPECT_NE(gfx::Text::sizeWithFont("Back", Font("Helvetica-Bold", 10)), Size(20, 12));
 }
 
-// Liberation Sans has Helvetica's metrics: the numbers below are those of the original
-// fonts within a point.
+// Liberation Sans has Helvetica's metrics: the numbers below are those of
+// Helvetica within a point.
 TEST(PangoText, MeasuresWithLiberationSans)
 {
     gfx::PangoTextProvider provider;
@@ -114,8 +114,8 @@ TEST(PangoText, MeasuresWithLiberationSans)
         2 * lineHeight, 0.01);
 }
 
-// Callers ask for "any height" or "any width" with the largest float, as on the original
-// platform: such a bound limits nothing.
+// Callers ask for "any height" or "any width" with the largest float, as on
+// phones: such a bound limits nothing.
 TEST(TextMeasurement, HugeBoundsAreNoLimit)
 {
     const std::string text = "The quick brown fox jumps over the lazy dog";

@@ -46,7 +46,7 @@ TEST_F(CookieTest, CookieSetByOneReplyGoesWithTheNextRequest)
 }
 
 // Lasting cookies survive the store being closed and opened again (as between two runs);
-// session cookies end with it, as on the original platform.
+// session cookies end with it, as on phones.
 TEST_F(CookieTest, LastingCookiesAreStillThereAfterTheStoreIsReopened)
 {
     ASSERT_TRUE(run(*HTTPRequest::requestWithURL(url("/login"))).response);

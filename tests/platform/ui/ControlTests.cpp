@@ -74,7 +74,7 @@ TEST_F(Controls, TouchEventsFollowTheFingerInsideAndOutsideTheSlop)
 TEST_F(Controls, SwitchTurnsOnATapAndSendsOneValueChange)
 {
     auto toggle = std::make_shared<Switch>(gfx::Rect(10, 10, 200, 100));
-    EXPECT_EQ(toggle->frame().size, gfx::Size(Switch::width, Switch::height)) << "the original's size";
+    EXPECT_EQ(toggle->frame().size, gfx::Size(Switch::width, Switch::height)) << "a phone switch's size";
     window->addSubview(toggle);
     record(*toggle, ControlEventValueChanged, "changed");
 

@@ -132,7 +132,7 @@ TEST_F(Rendering, ShadowFallsOutsideTheLayer)
     // Above it, nothing.
     expectColor(image->pixelAt(30, 17), Color::white());
 
-    // Masking to the bounds cuts the shadow off, as on the original platform.
+    // Masking to the bounds cuts the shadow off, as on phones.
     box->setClipsToBounds(true);
     auto masked = ui::Renderer::render(*root, 1);
     expectColor(masked->pixelAt(30, 43), Color::white());
