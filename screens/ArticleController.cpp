@@ -28,6 +28,9 @@
 #include "screens/MainController.h"
 #include "screens/ShareListController.h"
 #include "screens/WebController.h"
+#include "service/SVBanner.h"
+#include "service/SVManager.h"
+#include "platform/sdk/AdBannerView.h"
 #include "store/Article.h"
 
 #include <algorithm>
@@ -62,8 +65,7 @@ std::shared_ptr<ui::View> buildPhoneLayout(ui::LayoutBuilder& layout)
     auto view = layout.add(std::make_shared<ui::View>(bounds));
     view->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
 
-    auto background = layout.add(std::make_shared<ui::ImageView>(
-        gfx::Rect(0, topBarHeight, bounds.size.width, bounds.size.height - topBarHeight)));
+    auto background = layout.add(std::make_shared<ui::ImageView>(bounds));
     background->setUserInteractionEnabled(true);
     background->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     view->addSubview(background);
@@ -154,6 +156,8 @@ ArticleController::~ArticleController()
             webView->setDelegate({});
     if (_shareListPopover)
         _shareListPopover->setDelegate({});
+    if (KestravaManager::bannersEnable())
+        forgetBanners();
 }
 
 std::shared_ptr<ArticleController> ArticleController::self()
@@ -231,6 +235,9 @@ void ArticleController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     setupViews();
     loadTempArticles();
+    const bool resumed = _currentTopBanner && _currentTopBanner->startPausedExpirationCountdown();
+    if (!resumed && !KestravaManager::articleHTMLBannersEnable())
+        startBanners();
 }
 
 void ArticleController::viewWillDisappear(bool animated)
@@ -239,6 +246,13 @@ void ArticleController::viewWillDisappear(bool animated)
     if (_shareListPopover)
         _shareListPopover->dismissPopoverAnimated(true);
     stopLoading();
+}
+
+void ArticleController::viewDidDisappear(bool animated)
+{
+    ui::ViewController::viewDidDisappear(animated);
+    if (_currentTopBanner)
+        _currentTopBanner->pauseExpirationCountdown();
 }
 
 bool ArticleController::shouldAutorotateToInterfaceOrientation(foundation::InterfaceOrientation orientation)
@@ -481,14 +495,19 @@ void ArticleController::refreshArticleWebViews()
         const double top = KestravaManager::defaultManager()->showiPadStaticHTMLTopBanner() ? -98 : 0;
         const bool landscape = isLandscape(absoluteInterfaceOrientation());
         const double width = landscape ? 725 : 768;
-        const double height = (landscape ? 768 : 1024) - 20 - 44 + top;
-        _webView->setFrame(gfx::Rect(0, 0, width, height));
+        const double ad = _bannerView ? _bannerView->frame().size.height : 0;
+        const double height = (landscape ? 768 : 1024) - 20 - 44 + top - ad;
+        _webView->setFrame(gfx::Rect(0, ad, width, height));
         return;
     }
     if (!_scrollView)
         return;
-    if (_backgroundImageView)
-        _scrollView->setFrame(_backgroundImageView->bounds());
+    // With an ad view the banner sets the pager's frame.
+    if (!_bannerView) {
+        const double bar = _toolbar ? _toolbar->frame().size.height : 0;
+        const gfx::Size size = view()->frame().size;
+        _scrollView->setFrame(gfx::Rect(0, bar, size.width, size.height - bar));
+    }
     const gfx::Size size = _scrollView->frame().size;
     _leftWebView->setFrame(gfx::Rect(size.width * _leftWebIndex, 0, size.width, size.height));
     _webView->setFrame(gfx::Rect(size.width * _webviewIndex, 0, size.width, size.height));
@@ -783,10 +802,18 @@ void ArticleController::initBottomBar()
 
 void ArticleController::addObservers()
 {
-    if (!isPad())
-        return;
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<ArticleController> weak = self();
+    _observers.push_back(center.addObserver(ui::ApplicationDidEnterBackgroundNotification, nullptr, [weak](const foundation::Notification&) {
+        if (auto screen = weak.lock(); screen && screen->_currentTopBanner)
+            screen->_currentTopBanner->pauseExpirationCountdown();
+    }));
+    _observers.push_back(center.addObserver(ui::ApplicationDidBecomeActiveNotification, nullptr, [weak](const foundation::Notification&) {
+        if (auto screen = weak.lock(); screen && screen->_currentTopBanner)
+            screen->_currentTopBanner->startPausedExpirationCountdown();
+    }));
+    if (!isPad())
+        return;
     _observers.push_back(center.addObserver(ui::KeyboardWillShowNotification, nullptr, [weak](const foundation::Notification& note) {
         if (auto screen = weak.lock())
             screen->keyboardWillShow(note);
@@ -845,4 +872,142 @@ void ArticleController::keyboardWillHide()
         }
         screen->setupViews();
     });
+}
+
+// Banners.
+
+std::string ArticleController::topBannerPosition() const
+{
+    return isPad() ? "ipad_article_top" : "iphone_article_top";
+}
+
+void ArticleController::startBanners()
+{
+    if (!KestravaManager::bannersEnable())
+        return;
+    auto service = SVManager::defaultManager();
+    std::weak_ptr<ArticleController> weak = self();
+    auto received = [weak](std::shared_ptr<SVBanner> banner) {
+        if (!banner)
+            return;
+        foundation::log("banner received: {}", banner->position());
+        if (auto screen = weak.lock())
+            screen->loadBanner(banner);
+    };
+    for (const std::string& position : {topBannerPosition(), std::string(isPad() ? "ipad_article_embedded" : "iphone_article_embedded")}) {
+        service->setBannerReceivedBlock(received, position);
+        service->getBannerWithPosition(position);
+    }
+}
+
+// Without a layout pass: the screen may be going.
+void ArticleController::forgetBanners()
+{
+    if (_bannerView)
+        _bannerView->setDelegate({});
+    SVManager::defaultManager()->removeBannerPositions({"iphone_article_top"});
+    SVManager::defaultManager()->removeBannerPositions({"ipad_article_top"});
+    if (auto banner = std::exchange(_currentTopBanner, nullptr))
+        banner->stopExpirationCountdown();
+}
+
+void ArticleController::closeBanner()
+{
+    if (!_bannerView)
+        return;
+    _bannerView->setDelegate({});
+    _bannerView->removeFromSuperview();
+    _bannerView.reset();
+    if (isViewLoaded())
+        setupViews();
+}
+
+void ArticleController::loadBanner(const std::shared_ptr<SVBanner>& banner)
+{
+    _currentTopBanner = banner;
+    closeBanner();
+    if (!banner || banner->adnetwork() != "admob" || !isViewLoaded())
+        return;
+    std::optional<gfx::Size> size;
+    if (banner->position() == "iphone_article_top")
+        size = sdk::AdBannerView::standardBannerSize;
+    else if (banner->position() == "ipad_article_top")
+        size = sdk::AdBannerView::tabletBannerSize;
+    if (!size)
+        return;
+    _bannerView = std::make_shared<sdk::AdBannerView>(*size);
+    _bannerView->setRootViewController(weak_from_this());
+    _bannerView->setAdUnitID(banner->publisherID());
+    _bannerView->setDelegate(self());
+    view()->addSubview(_bannerView);
+    moveBanner(false, false);
+    _bannerView->loadRequest();
+}
+
+void ArticleController::adViewDidReceiveAd(sdk::AdBannerView&)
+{
+    moveBanner(true, true);
+    auto banner = _currentTopBanner;
+    if (!banner)
+        return;
+    banner->sendImpression();
+    std::weak_ptr<ArticleController> weak = self();
+    banner->startExpirationCountdownWithExpiredBlock([weak] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (auto expired = std::exchange(screen->_currentTopBanner, nullptr))
+            foundation::RunLoop::main().keepAliveUntilEndOfTurn(expired);
+        SVManager::defaultManager()->getBannerWithPosition(screen->topBannerPosition(), 2.0);
+    });
+}
+
+void ArticleController::didFailToReceiveAdWithError(sdk::AdBannerView&, const foundation::Error&)
+{
+    moveBanner(false, true);
+}
+
+void ArticleController::moveBanner(bool shown, bool animated)
+{
+    if (!animated) {
+        placeBanner(shown);
+        return;
+    }
+    std::weak_ptr<ArticleController> weak = self();
+    ui::View::animateWithDuration(0.3, [weak, shown] {
+        if (auto screen = weak.lock())
+            screen->placeBanner(shown);
+    });
+}
+
+// The ad view hidden: on the iPhone just above the top edge, on the iPad under the top
+// bar. Shown: under the top bar, the page below it.
+void ArticleController::placeBanner(bool shown)
+{
+    if (!_bannerView || !_currentTopBanner)
+        return;
+    const gfx::Size ad = _bannerView->frame().size;
+    const gfx::Size size = view()->frame().size;
+    const double bar = _toolbar ? _toolbar->frame().size.height : 0;
+    const std::string& position = _currentTopBanner->position();
+    if (!shown) {
+        if (isPad()) {
+            _bannerView->setFrame(gfx::Rect(0, bar, ad.width, ad.height));
+            if (_webView)
+                _webView->setFrame(gfx::Rect(0, bar, size.width, size.height - bar));
+        } else {
+            _bannerView->setFrame(gfx::Rect(0, -ad.height, ad.width, ad.height));
+            if (_scrollView)
+                _scrollView->setFrame(gfx::Rect(0, bar, size.width, size.height - bar));
+        }
+    } else if (position == "iphone_article_top") {
+        _bannerView->setFrame(gfx::Rect(0, bar, ad.width, ad.height));
+        if (_scrollView)
+            _scrollView->setFrame(gfx::Rect(0, bar + ad.height, size.width, size.height - bar - ad.height));
+    } else if (position == "ipad_article_top") {
+        _bannerView->setFrame(gfx::Rect((size.width - ad.width) / 2, bar, ad.width, ad.height));
+        if (_webView)
+            _webView->setFrame(gfx::Rect(0, bar + ad.height, size.width, size.height - bar - ad.height));
+    }
+    refreshArticleWebViews();
 }

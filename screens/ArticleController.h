@@ -2,6 +2,7 @@
 
 #include "kit/ZNPopoverController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/sdk/AdBannerViewDelegate.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
@@ -25,8 +26,12 @@ class TapGestureRecognizer;
 namespace web {
 class WebView;
 }
+namespace sdk {
+class AdBannerView;
+}
 class Article;
 class FirstViewController;
+class SVBanner;
 class SVCommentsController;
 class SVWebCommentsController;
 class ZNLoaderView;
@@ -42,7 +47,8 @@ class ArticleController : public ui::ViewController,
                           public web::WebViewDelegate,
                           public ui::ScrollViewDelegate,
                           public ui::GestureRecognizerDelegate,
-                          public ZNPopoverControllerDelegate {
+                          public ZNPopoverControllerDelegate,
+                          public sdk::AdBannerViewDelegate {
 public:
     static constexpr double bottomBarHeight = 45;
     static constexpr double loaderWidth = 200;
@@ -62,6 +68,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(foundation::InterfaceOrientation orientation) override;
     void willAnimateRotationToInterfaceOrientation(foundation::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(foundation::InterfaceOrientation orientation) override;
@@ -101,6 +108,14 @@ public:
         return true;
     }
     void popoverControllerDidDismissPopover(ZNPopoverController& popover) override;
+
+    // The top banner of the maker's service, when article HTML banners are off.
+    void startBanners();
+    void loadBanner(const std::shared_ptr<SVBanner>& banner);
+    void adViewDidReceiveAd(sdk::AdBannerView& view) override;
+    void didFailToReceiveAdWithError(sdk::AdBannerView& view, const foundation::Error& error) override;
+    const std::shared_ptr<sdk::AdBannerView>& bannerView() const { return _bannerView; }
+    const std::shared_ptr<SVBanner>& currentTopBanner() const { return _currentTopBanner; }
 
     // Views, for the layouts (outlets) and for tests.
     const std::shared_ptr<ui::View>& toolbar() const { return _toolbar; }
@@ -142,6 +157,11 @@ private:
     void addObservers();
     void keyboardWillShow(const foundation::Notification& notification);
     void keyboardWillHide();
+    void closeBanner();
+    void forgetBanners();
+    void moveBanner(bool shown, bool animated);
+    void placeBanner(bool shown);
+    std::string topBannerPosition() const;
 
     std::shared_ptr<ui::View> _toolbar;
     std::shared_ptr<ui::ImageView> _backgroundImageView;
@@ -166,6 +186,8 @@ private:
     std::shared_ptr<ui::View> _commentsCoverView;
     double _keyboardHeight = 0;
     std::shared_ptr<ZNLoaderView> _loaderView;
+    std::shared_ptr<sdk::AdBannerView> _bannerView;
+    std::shared_ptr<SVBanner> _currentTopBanner;
     std::shared_ptr<ui::TapGestureRecognizer> _tapRecognizer;
     bool _webviewTapped = false;
     std::vector<foundation::ObservationToken> _observers;

@@ -14,8 +14,12 @@
 #include "platform/ui/TestKit.h"
 #include "platform/web/TestKit.h"
 #include "platform/web/WebView.h"
+#include "platform/ui/Window.h"
+#include "screens/MainController.h"
 #include "screens/ShareListController.h"
 #include "screens/WebController.h"
+#include "service/SVBanner.h"
+#include "platform/sdk/AdBannerView.h"
 #include "store/Article.h"
 #include "tests/screens/ListFixture.h"
 
@@ -363,4 +367,173 @@ TEST_F(ArticleTest, CommentsArePushedNativeOrOnTheWebAsConfigured)
         shown->navigationController()->popToRootViewControllerAnimated(false);
         advance(1.0);
     }
+}
+
+namespace {
+
+// The iPad's article panel, as the root keeps it, in a window of its own.
+class PadArticleTest : public ArticleTest {
+protected:
+    PadArticleTest()
+    {
+        setDevice(foundation::DeviceProfile::ipad());
+        window = std::make_shared<ui::Window>();
+    }
+
+    ~PadArticleTest() override
+    {
+        if (screen)
+            screen->view()->removeFromSuperview();
+    }
+
+    // The iPad's list beside its root, holding `count` posts.
+    std::shared_ptr<FirstViewController> padList(int count)
+    {
+        scriptPosts({Reply::text(postsReply(numberedPosts(1, count), size_t(count)))});
+        root = std::make_shared<MainController>("MainController_iPad");
+        window->makeKeyAndVisible();
+        window->addSubview(root->view());
+        auto shown = std::make_shared<FirstViewController>("FirstViewController_iPad");
+        shown->setMainController(root);
+        shown->view();
+        return waitForListing(shown) ? shown : nullptr;
+    }
+
+    void showPanel(const std::shared_ptr<FirstViewController>& shown, size_t index)
+    {
+        screen = std::make_shared<ArticleController>("ArticleController_iPad");
+        screen->setFirstViewController(shown);
+        screen->setArticle(shown->listing().posts()[index]);
+        window->addSubview(screen->view());
+        advance(1.0);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<MainController> root;
+    std::shared_ptr<ArticleController> screen;
+};
+
+} // namespace
+
+TEST_F(PadArticleTest, OneWebViewAboveTheBottomBarAndTheFavouriteAsTheButtonsAlpha)
+{
+    auto shown = padList(3);
+    ASSERT_TRUE(shown);
+    showPanel(shown, 0);
+    EXPECT_FALSE(screen->scrollView());
+    const double height = KestravaManager::defaultManager()->showiPadStaticHTMLTopBanner() ? 1024 - 64 - 98 : 1024 - 64;
+    EXPECT_EQ(screen->webView()->frame(), gfx::Rect(0, 0, 768, height));
+    EXPECT_EQ(screen->bottomBar()->frame(), gfx::Rect(0, height - ArticleController::bottomBarHeight, 768, 45));
+    EXPECT_FALSE(screen->loaderView());
+
+    EXPECT_EQ(screen->favouriteButton()->alpha(), 0.5);
+    ASSERT_TRUE(ui::testing::tap(screen->favouriteButton()));
+    EXPECT_TRUE(screen->article()->isFavourite());
+    EXPECT_EQ(screen->favouriteButton()->alpha(), 1.0);
+
+    // Another article in the panel: its own state and page.
+    screen->setArticle(shown->listing().posts()[1]);
+    screen->loadArticle();
+    EXPECT_EQ(screen->favouriteButton()->alpha(), 0.5);
+}
+
+TEST_F(PadArticleTest, TheWebCommentsPanelSlidesUpAndClosesByTheButtonOrANewArticle)
+{
+    setConfiguration({"Comments", "Disqus", "enable"}, foundation::Value(true));
+    auto shown = padList(3);
+    ASSERT_TRUE(shown);
+    showPanel(shown, 0);
+    const double barY = screen->bottomBar()->frame().origin.y;
+    ASSERT_TRUE(ui::testing::tap(screen->commentsButton()));
+    advance(1.0);
+    auto panel = screen->webCommentController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->article(), screen->article());
+    EXPECT_EQ(screen->bottomBar()->frame().origin.y, barY - 400);
+    EXPECT_EQ(panel->view()->frame().origin.y, barY - 400 + 45);
+    EXPECT_TRUE(panel->view()->isUserInteractionEnabled());
+
+    ASSERT_TRUE(ui::testing::tap(screen->commentsButton()));
+    advance(1.0);
+    EXPECT_FALSE(screen->webCommentController());
+    EXPECT_FALSE(panel->view()->superview());
+    EXPECT_EQ(screen->bottomBar()->frame().origin.y, barY);
+
+    ASSERT_TRUE(ui::testing::tap(screen->commentsButton()));
+    advance(1.0);
+    ASSERT_TRUE(screen->webCommentController());
+    screen->setArticle(shown->listing().posts()[2]);
+    screen->loadArticle();
+    advance(1.0);
+    EXPECT_FALSE(screen->webCommentController());
+}
+
+TEST_F(PadArticleTest, LinksOpenTheInAppPageOverTheRoot)
+{
+    auto shown = padList(3);
+    ASSERT_TRUE(shown);
+    showPanel(shown, 0);
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*screen->webView(),
+        web::URLRequest(foundation::URL::URLWithString("http://elsewhere.example/a")), WebViewNavigationType::LinkClicked));
+    advance(1.0);
+    auto page = std::dynamic_pointer_cast<WebController>(root->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+}
+
+namespace {
+
+std::shared_ptr<SVBanner> banner(const char* position, const char* network, const char* publisher = "unit-1")
+{
+    return SVBanner::bannerFromDictionary(foundation::Dictionary {{"id", "b1"}, {"position", position},
+        {"adnetwork", network}, {"publisherID", publisher}, {"refresh_rate", 30}});
+}
+
+} // namespace
+
+TEST_F(ArticleTest, AnAdmobTopBannerShowsItsAdViewUnderTheBarAndTheOthersMakeNone)
+{
+    auto shown = showList(3, 3);
+    auto screen = open(shown, 0);
+    ASSERT_TRUE(screen);
+    const double bar = screen->toolbar()->frame().size.height;
+    const double height = screen->view()->frame().size.height;
+
+    screen->loadBanner(banner("iphone_article_top", "admob"));
+    auto ad = screen->bannerView();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->frame(), gfx::Rect(0, -50, 320, 50));
+    advance(1.0);
+    EXPECT_EQ(ad->frame(), gfx::Rect(0, bar, 320, 50));
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar + 50, 320, height - bar - 50));
+
+    // A banner for the embedded position becomes the current one and takes the ad view away.
+    screen->loadBanner(banner("iphone_article_embedded", "admob"));
+    EXPECT_FALSE(screen->bannerView());
+    EXPECT_FALSE(ad->superview());
+    EXPECT_EQ(screen->currentTopBanner()->position(), "iphone_article_embedded");
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar, 320, height - bar));
+
+    screen->loadBanner(banner("iphone_article_top", "html"));
+    EXPECT_FALSE(screen->bannerView());
+
+    // An ad view that gets no ad stays in its hidden place.
+    screen->loadBanner(banner("iphone_article_top", "admob", "fail-unit"));
+    advance(1.0);
+    ASSERT_TRUE(screen->bannerView());
+    EXPECT_EQ(screen->bannerView()->frame(), gfx::Rect(0, -50, 320, 50));
+    EXPECT_EQ(screen->scrollView()->frame(), gfx::Rect(0, bar, 320, height - bar));
+}
+
+TEST_F(ArticleTest, AnExpiredBannerIsDroppedAndTheTopPositionAskedAgainTwoSecondsLater)
+{
+    auto shown = showList(3, 3);
+    auto screen = open(shown, 0);
+    ASSERT_TRUE(screen);
+    screen->loadBanner(banner("iphone_article_top", "admob"));
+    advance(1.0);
+    ASSERT_TRUE(screen->currentTopBanner());
+    advance(30.0);
+    EXPECT_FALSE(screen->currentTopBanner());
+    EXPECT_TRUE(screen->bannerView());
 }
