@@ -85,6 +85,21 @@ void ZNLoaderView::startAnimating()
     _dotsLoaderLayer->startAnimating();
 }
 
+void ZNLoaderView::fadeOutAndRemove(double duration, std::function<void(ZNLoaderView&)> removed)
+{
+    auto self = std::static_pointer_cast<ZNLoaderView>(shared_from_this());
+    std::weak_ptr<ZNLoaderView> fading = self;
+    ui::View::animateWithDuration(duration, [self] { self->setAlpha(0); }, [fading, removed = std::move(removed)](bool) {
+        auto loader = fading.lock();
+        if (!loader)
+            return;
+        loader->stopAnimating();
+        loader->removeFromSuperview();
+        if (removed)
+            removed(*loader);
+    });
+}
+
 void ZNLoaderView::stopAnimating()
 {
     if (!_animating)

@@ -5,6 +5,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 
 // The busy indicator that screens place over their content while a listing or a page
@@ -34,6 +35,10 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return _animating; }
+    // Fades the loader out; when the fade ends it stops, leaves its superview and `removed`
+    // runs, for the screen to let go of it. The fade's completion belongs to the loader's
+    // own layer, so it holds the loader weakly.
+    void fadeOutAndRemove(double duration, std::function<void(ZNLoaderView&)> removed);
 
     void layoutSubviews() override;
 

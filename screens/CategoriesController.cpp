@@ -1,5 +1,6 @@
 #include "screens/CategoriesController.h"
 
+#include "core/KRSiteText.h"
 #include "core/KestravaManager.h"
 #include "screens/FirstViewController.h"
 #include "kit/KRToolbar.h"
@@ -143,7 +144,8 @@ std::shared_ptr<ui::TableViewCell> CategoriesController::cellForRowAtIndexPath(
     if (indexPath.section() == fixedSection)
         text = localized(indexPath.row() == allPostsRow ? "All posts" : "Favorites");
     else if (row < _categories.size())
-        text = _categories[row]->name().value_or("");
+        text = KRSiteText::plainText(_categories[row]->name().value_or(""));
+    // A category that the site's posts also name keeps the site's name, which is HTML text.
     cell->textLabel()->setText(text);
     return cell;
 }

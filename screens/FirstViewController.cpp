@@ -19,6 +19,7 @@
 #include "screens/KRTagView.h"
 #include "screens/LoadingView.h"
 #include "screens/MainController.h"
+#include "store/Category.h"
 
 #include <algorithm>
 
@@ -41,6 +42,7 @@ constexpr double internetMonitoringDelay = 1.0;
 // How long after the first listing the iPad's article panel opens its newest article.
 constexpr double handOffDelay = 0.5;
 constexpr double loadingFadeDuration = 0.5;
+constexpr double cancelButtonDelay = 0.1;
 
 // Below the status bar.
 gfx::Rect screenFrame()
@@ -90,8 +92,10 @@ void FirstViewController::viewDidLoad()
         errorRetryButton->setClipsToBounds(true);
         errorRetryButton->addTarget(self(), &FirstViewController::retryTapped, ui::ControlEventTouchUpInside);
     }
-    if (_searchBar)
+    if (_searchBar) {
         _searchBar->setPlaceholder(localized("Find an article..."));
+        _searchBar->setDelegate(self());
+    }
 
     observeNotifications();
     // The listings are stored as they arrive: the store is open before the first one.
@@ -262,22 +266,34 @@ void FirstViewController::reloadLastArticles()
 {
     _favouriteSelected = false;
     _requestingArticles = true;
-    hideConnectionError();
+    auto request = replaceClient(&FirstViewController::firstPageLoaded, &FirstViewController::firstPageFailed,
+        [weak = std::weak_ptr<FirstViewController>(self())] {
+            if (auto screen = weak.lock())
+                screen->reloadArticleList();
+        });
+    setDropdownTitle(localized("All posts"));
+    removeCategoryPopups();
+    setLoaderAnimationActive(true);
+    request->requestPostList();
+    KestravaManager::analyticsArticleList();
+}
 
+// Only one client lives at a time: the old one's late reports find it replaced and are
+// not heard.
+std::shared_ptr<TQWPPostRequest> FirstViewController::replaceClient(void (FirstViewController::*loaded)(),
+    void (FirstViewController::*failed)(const foundation::Error*), std::function<void()> retry)
+{
     if (_mainRequest)
         _mainRequest->cancel();
     auto request = TQWPPostRequest::request();
     _mainRequest = request;
-
-    setDropdownTitle(localized("All posts"));
-    removeCategoryPopups();
-    setLoaderAnimationActive(true);
-
-    request->setCompletionBlock(reportFrom(request, &FirstViewController::firstPageLoaded));
-    request->setFailureBlock(failureFrom(request, &FirstViewController::firstPageFailed));
+    _retryListing = std::move(retry);
+    _retry = nullptr;
+    request->setCompletionBlock(reportFrom(request, loaded));
+    request->setFailureBlock(failureFrom(request, failed));
+    hideConnectionError();
     request->setLimit(pageSize);
-    request->requestPostList();
-    KestravaManager::analyticsArticleList();
+    return request;
 }
 
 void FirstViewController::firstPageLoaded()
@@ -392,6 +408,7 @@ void FirstViewController::openArticle(const std::shared_ptr<Article>& article)
 
 void FirstViewController::zandelTableViewDidScrollToBottom(ZNTableView&)
 {
+    dropLastSearchBar();
     closeOpenedVisibleCells();
     deselectTableViewSelectedRows();
     if (!_requestingArticles && !_favouriteSelected)
@@ -437,14 +454,20 @@ void FirstViewController::pageLoaded()
 
 void FirstViewController::pageFailed(const foundation::Error* error)
 {
-    foundation::log("error: {}", error ? error->description() : std::string("(null)"));
     if (_tableView)
         _tableView->setBottomLoaderHidden(true, true);
-    loadRequestArticles();
+    listingFailed(error);
     _retry = [weak = std::weak_ptr<FirstViewController>(self())] {
         if (auto screen = weak.lock())
             screen->requestNextPage();
     };
+}
+
+// The listing stands as far as it came, behind the error view.
+void FirstViewController::listingFailed(const foundation::Error* error)
+{
+    foundation::log("error: {}", error ? error->description() : std::string("(null)"));
+    loadRequestArticles();
     showConnectionError();
 }
 
@@ -453,6 +476,8 @@ void FirstViewController::retryTapped(ui::Control&)
     auto retry = std::move(_retry);
     _retry = nullptr;
     hideConnectionError();
+    if (!retry)
+        retry = _retryListing;
     if (retry)
         retry();
     else
@@ -485,12 +510,109 @@ void FirstViewController::loadFavouriteArticles()
     setDropdownTitle(localized("Favorites"));
 }
 
-// The category's own listing comes with the list's modes; until then a pick only closes the
-// popups that offered it.
-void FirstViewController::loadCategory(const std::shared_ptr<Category>&)
+void FirstViewController::loadCategory(const std::shared_ptr<Category>& category)
 {
+    if (!category)
+        return;
+    _requestingArticles = true;
+    _favouriteSelected = false;
+    setDropdownTitle(category->name().value_or(""));
+    centreDropdown();
     removeCategoryPopups();
+    auto request = replaceClient(&FirstViewController::categoryLoaded, &FirstViewController::categoryFailed,
+        [weak = std::weak_ptr<FirstViewController>(self()), category] {
+            if (auto screen = weak.lock())
+                screen->loadCategory(category);
+        });
+    reloadTable();
+    setLoaderAnimationActive(true);
+    request->requestPostListInCategoryWithSlug(category->slug().value_or(""));
 }
+
+void FirstViewController::centreDropdown()
+{
+    if (!_categoryDropdownButton)
+        return;
+    auto frame = _categoryDropdownButton->frame();
+    _categoryDropdownButton->setFrame(
+        gfx::Rect((view()->bounds().width() - frame.width()) / 2, frame.minY(), frame.width(), frame.height()));
+}
+
+void FirstViewController::categoryLoaded()
+{
+    loadRequestArticles();
+    tableViewScrollToTop();
+}
+
+void FirstViewController::categoryFailed(const foundation::Error* error)
+{
+    listingFailed(error);
+    tableViewScrollToTop();
+}
+
+void FirstViewController::searchArticles(ui::SearchBar& searchBar)
+{
+    searchFor(searchBar.text());
+}
+
+// The table stands empty while the search runs.
+void FirstViewController::searchFor(const std::string& text)
+{
+    _requestingArticles = true;
+    _favouriteSelected = false;
+    auto request = replaceClient(&FirstViewController::searchLoaded, &FirstViewController::searchFailed,
+        [weak = std::weak_ptr<FirstViewController>(self()), text] {
+            if (auto screen = weak.lock())
+                screen->searchFor(text);
+        });
+    removeSectionsAnimated();
+    setLoaderAnimationActive(true);
+    request->searchPostsWithString(text);
+    KestravaManager::analyticsSearch(text);
+}
+
+void FirstViewController::searchLoaded()
+{
+    loadRequestArticles();
+}
+
+void FirstViewController::searchFailed(const foundation::Error* error)
+{
+    listingFailed(error);
+}
+
+void FirstViewController::searchBarTextDidBeginEditing(ui::SearchBar& searchBar)
+{
+    _lastSearchBar = std::static_pointer_cast<ui::SearchBar>(searchBar.shared_from_this());
+}
+
+void FirstViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar)
+{
+    searchArticles(searchBar);
+    searchBar.resignFirstResponder();
+    _lastSearchBar.reset();
+}
+
+// The bar disables its cancel button as the keyboard goes; it is made usable again
+// shortly after.
+void FirstViewController::searchBarTextDidEndEditing(ui::SearchBar& searchBar)
+{
+    searchBar.resignFirstResponder();
+    foundation::RunLoop::main().performAfter(cancelButtonDelay,
+        [weak = std::weak_ptr<ui::View>(searchBar.shared_from_this()), screen = std::weak_ptr<FirstViewController>(self())] {
+            auto bar = std::static_pointer_cast<ui::SearchBar>(weak.lock());
+            if (auto list = screen.lock(); list && bar)
+                list->enableCancelButton(*bar);
+        });
+}
+
+void FirstViewController::searchBarCancelButtonClicked(ui::SearchBar& searchBar)
+{
+    searchBar.resignFirstResponder();
+    searchBar.setText("");
+}
+
+void FirstViewController::textDidChange(ui::SearchBar&, const std::string&) {}
 
 void FirstViewController::enableCancelButton(ui::SearchBar& searchBar)
 {
@@ -498,6 +620,13 @@ void FirstViewController::enableCancelButton(ui::SearchBar& searchBar)
         if (auto button = std::dynamic_pointer_cast<ui::Button>(subview))
             button->setEnabled(true);
     }
+}
+
+void FirstViewController::dropLastSearchBar()
+{
+    if (auto bar = std::move(_lastSearchBar))
+        bar->resignFirstResponder();
+    _lastSearchBar.reset();
 }
 
 void FirstViewController::removeCategoryPopups()

@@ -124,9 +124,20 @@ public:
     void loadFavouriteArticles();
     // The listing of one category, as the categories list asks for it.
     void loadCategory(const std::shared_ptr<Category>& category);
+    // The posts that match the bar's text, as it stands (an empty text too).
+    void searchArticles(ui::SearchBar& searchBar);
     // Makes every button among the bar's own subviews usable again once the keyboard has gone.
     void enableCancelButton(ui::SearchBar& searchBar);
     void removeCategoryPopups();
+
+    // The search bars' events: this screen's own and those the categories list hands on.
+    // A search runs only on the search button.
+    void searchBarTextDidBeginEditing(ui::SearchBar& searchBar) override;
+    void searchBarTextDidEndEditing(ui::SearchBar& searchBar) override;
+    void searchBarSearchButtonClicked(ui::SearchBar& searchBar) override;
+    void searchBarCancelButtonClicked(ui::SearchBar& searchBar) override;
+    void textDidChange(ui::SearchBar& searchBar, const std::string& searchText) override;
+    const std::shared_ptr<ui::SearchBar>& lastSearchBar() const { return _lastSearchBar; }
 
     // The table's presentation.
     int numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -180,6 +191,20 @@ private:
     void pageLoaded();
     void pageFailed(const foundation::Error* error);
     void requestNextPage();
+    // Cancels the running client and starts a new one for a first page, whose reports go
+    // to the two handlers; what the retry button repeats is `retry`.
+    std::shared_ptr<TQWPPostRequest> replaceClient(void (FirstViewController::*loaded)(),
+        void (FirstViewController::*failed)(const foundation::Error*), std::function<void()> retry);
+    void categoryLoaded();
+    void categoryFailed(const foundation::Error* error);
+    void searchFor(const std::string& text);
+    void searchLoaded();
+    void searchFailed(const foundation::Error* error);
+    void listingFailed(const foundation::Error* error);
+    void centreDropdown();
+    void dropLastSearchBar();
+    // Empties the table at once, fading its rows out.
+    void removeSectionsAnimated();
     void showWelcomeScreen();
     void setDropdownTitle(const std::string& title);
     void observeNotifications();
@@ -198,6 +223,7 @@ private:
     std::weak_ptr<KRArticleCell> _selectedCell;
     std::shared_ptr<ZNLoaderView> _loaderView;
     std::shared_ptr<ui::RefreshControl> _refreshControl;
+    std::shared_ptr<ui::SearchBar> _lastSearchBar;
     KRArticleListing _listing;
     std::vector<std::shared_ptr<KRTagView>> _tagViews;
     std::shared_ptr<TQWPPostRequest> _mainRequest;
@@ -208,5 +234,7 @@ private:
     std::weak_ptr<MainController> _mainController;
     // What the retry button asks for again: the page that failed.
     std::function<void()> _retry;
+    // What it asks for otherwise: the first page of the listing shown.
+    std::function<void()> _retryListing;
     std::vector<foundation::ObservationToken> _observers;
 };

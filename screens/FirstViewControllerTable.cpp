@@ -39,6 +39,17 @@ void FirstViewController::reloadTable()
         _tableView->reloadData();
 }
 
+void FirstViewController::removeSectionsAnimated()
+{
+    std::vector<int> sections(size_t(_listing.numberOfSections()));
+    for (size_t i = 0; i < sections.size(); ++i)
+        sections[i] = int(i);
+    _listing.clear();
+    _tagViews.clear();
+    if (_tableView && !sections.empty())
+        _tableView->deleteSections(sections, ui::TableViewRowAnimation::Fade);
+}
+
 int FirstViewController::numberOfSectionsInTableView(ui::TableView&)
 {
     return _listing.numberOfSections();

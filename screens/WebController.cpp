@@ -198,18 +198,10 @@ void WebController::webViewDidFinishLoad(web::WebView& webView)
     if (auto loader = _loaderView) {
         loader->stopAnimating();
         std::weak_ptr<WebController> weak = std::dynamic_pointer_cast<WebController>(shared_from_this());
-        // The fade's completion belongs to the loader's own layer: it holds the loader weakly.
-        std::weak_ptr<ZNLoaderView> fading = loader;
-        ui::View::animateWithDuration(0.5, [loader] { loader->setAlpha(0); },
-            [weak, fading](bool) {
-                auto loader = fading.lock();
-                if (!loader)
-                    return;
-                loader->stopAnimating();
-                loader->removeFromSuperview();
-                if (auto self = weak.lock(); self && self->_loaderView == loader)
-                    self->_loaderView.reset();
-            });
+        loader->fadeOutAndRemove(0.5, [weak](ZNLoaderView& faded) {
+            if (auto self = weak.lock(); self && self->_loaderView.get() == &faded)
+                self->_loaderView.reset();
+        });
     }
     if (_titleLabel)
         _titleLabel->setText(webView.stringByEvaluatingJavaScriptFromString("document.title"));

@@ -99,6 +99,14 @@ TEST_F(CategoriesTest, APickHandsTheListingToTheListAndOnlyACategorySendsAnEvent
     EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::indexPathForRow(2, 1));
 }
 
+TEST_F(CategoriesTest, ACategoryNamedByTheSiteShowsItsNameAsText)
+{
+    setConfiguration({"Wordpress", "MainCategories"},
+        foundation::Value(foundation::Array{foundation::Value(foundation::Dictionary{{"slug", "sci"}, {"name", "Sci &#038; neve"}})}));
+    auto categories = showCategories();
+    EXPECT_EQ(rowText(*categories, 1, 0), "Sci & neve");
+}
+
 TEST_F(CategoriesTest, WithoutConfiguredCategoriesTheFixedRowsStillWork)
 {
     setConfiguration({"Wordpress", "MainCategories"}, foundation::Value());

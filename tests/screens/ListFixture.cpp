@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "plugin/TQWPPostRequest.h"
+#include "store/Article.h"
 
 #include <fmt/format.h>
 
@@ -34,6 +35,14 @@ std::string postsReply(const std::vector<Post>& posts, size_t postCount)
             post.sticky ? "true" : "false", post.comments, post.id, post.id, images);
     }
     return json + "]}";
+}
+
+std::vector<std::string> postIDs(const std::vector<std::shared_ptr<Article>>& articles)
+{
+    std::vector<std::string> ids;
+    for (const auto& article : articles)
+        ids.push_back(article->postID().value_or(""));
+    return ids;
 }
 
 std::vector<Post> numberedPosts(int first, int count)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Article;
+
 namespace screens_testing {
 
 inline constexpr const char* postsPath = "/wp-content/plugins/sarvento-mobile-app-plugin/posts.php";
@@ -30,6 +32,8 @@ struct Post {
 
 // A posts reply as the site plugin writes it; `postCount` is the listing's whole size.
 std::string postsReply(const std::vector<Post>& posts, size_t postCount = 0);
+// The articles' post ids, in order.
+std::vector<std::string> postIDs(const std::vector<std::shared_ptr<Article>>& articles);
 // Posts `first` ... `first + count - 1`, one an hour back from 3 May 2013 10:00.
 std::vector<Post> numberedPosts(int first, int count);
 

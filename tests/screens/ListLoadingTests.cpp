@@ -25,14 +25,6 @@ using testing_support::Reply;
 
 namespace {
 
-std::vector<std::string> postIDs(const std::vector<std::shared_ptr<Article>>& articles)
-{
-    std::vector<std::string> ids;
-    for (const auto& article : articles)
-        ids.push_back(article->postID().value_or(""));
-    return ids;
-}
-
 using ListLoadingTest = ListTest;
 
 TEST_F(ListLoadingTest, FirstPageShowsTheStickyPostsFirstThenTheDaysNewestFirst)

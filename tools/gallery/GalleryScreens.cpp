@@ -9,6 +9,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/social/AccountStore.h"
 #include "platform/ui/TestKit.h"
+#include "screens/ArticleController.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
 #include "screens/WebController.h"
@@ -161,6 +162,40 @@ bool webPage(Session& session)
             session.advance(0);
             return web::ImageCache::image(*picture) != nullptr;
         });
+    }
+    session.advance(1.0);
+    return true;
+}
+
+// The newest post in the article screen: on the iPhone pushed from the list by a tap on its
+// first row, on the iPad as the root's article panel.
+bool article(Session& session)
+{
+    auto list = listInStyle(session, true);
+    const auto& posts = list->listing().posts();
+    require(!posts.empty(), "no post to open");
+    std::shared_ptr<ArticleController> screen;
+    if (session.isPad()) {
+        auto root = frontRoot(session);
+        screen = std::make_shared<ArticleController>("ArticleController_iPad");
+        screen->setFirstViewController(list);
+        screen->setArticle(posts.front());
+        screen->view()->setFrame(root->view()->bounds());
+        root->view()->addSubview(screen->view());
+    } else {
+        require(ui::testing::tapRow(list->tableView(), ui::IndexPath::indexPathForRow(0, 0)), "the first row does not take taps");
+        session.advance(1.0);
+        screen = list->articleController();
+        require(screen != nullptr, "no article screen was pushed");
+    }
+    require(session.waitFor([&] {
+        session.advance(0.1);
+        return !screen->loaderView();
+    }),
+        "the article page did not load");
+    if (auto overlay = SVWelcomeScreen::defaultScreen(); overlay->superview()) {
+        ui::testing::tap(overlay);
+        session.advance(1.0);
     }
     session.advance(1.0);
     return true;
@@ -328,6 +363,7 @@ const std::vector<Screen>& screens()
         {"comments-login", commentsLogin},
         {"comments-web", webComments},
         {"web-page", webPage},
+        {"article", article},
         {"html-banner", htmlBanner},
         {"popover", popoverBesideToolbarButton},
         {"share-menu", shareMenu},
