@@ -19,6 +19,7 @@
 #include "screens/KRTagView.h"
 #include "screens/LoadingView.h"
 #include "screens/MainController.h"
+#include "service/SVBanner.h"
 #include "store/Category.h"
 
 #include <algorithm>
@@ -72,6 +73,9 @@ FirstViewController::~FirstViewController()
     _observers.clear();
     if (_mainRequest)
         _mainRequest->cancel();
+    if (_currentBanner)
+        _currentBanner->stopExpirationCountdown();
+    closeBanner();
 }
 
 std::shared_ptr<FirstViewController> FirstViewController::self()
@@ -634,14 +638,6 @@ void FirstViewController::removeCategoryPopups()
     if (_categoryDropdownButton)
         _categoryDropdownButton->setActive(false);
 }
-
-void FirstViewController::startBanners() {}
-
-void FirstViewController::stopBanners() {}
-
-void FirstViewController::pauseBanner() {}
-
-void FirstViewController::startBanner() {}
 
 // The first-run overlay over the list (on the iPad over the whole root); it shows only
 // until the reader has once dismissed it.

@@ -2,6 +2,7 @@
 
 #include "kit/ZNTableView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/sdk/AdBannerViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -21,6 +22,9 @@ namespace foundation {
 class Bundle;
 class Error;
 }
+namespace sdk {
+class AdBannerView;
+}
 namespace ui {
 class LayoutBuilder;
 }
@@ -33,6 +37,8 @@ class KRSelectView;
 class KRTagView;
 class LoadingView;
 class MainController;
+class SVBanner;
+class SVHTMLBannerView;
 class TQWPPostRequest;
 class ZNLoaderView;
 class ZNNoInternetBar;
@@ -51,6 +57,7 @@ class FirstViewController : public ui::ViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
                             public ui::SearchBarDelegate,
+                            public sdk::AdBannerViewDelegate,
                             public ZNTableViewDelegate {
 public:
     static constexpr double rowHeight = 75;
@@ -170,13 +177,26 @@ public:
     // The visitor counter's page; it waits for the web view, and shows nothing yet.
     void loadWhosAmungUs();
 
-    // The banner place: asked for when the list appears, withdrawn when it goes, paused in
-    // the background and resumed when the application is active again. The banners
-    // themselves are not shown yet.
+    // The banner place under the phone's toolbar: asked for when the list appears,
+    // withdrawn when it goes, its countdown paused in the background and resumed when the
+    // application is active again.
     void startBanners();
     void stopBanners();
     void pauseBanner();
     void startBanner();
+    // A banner from the service for "iphone_main": an "admob" one is parked above the view
+    // in an ad view until its ad arrives; the pad and other networks show nothing.
+    void loadBanner(std::shared_ptr<SVBanner> banner);
+    void closeBanner();
+    void showBannerAnimated(bool animated);
+    void hideBannerAnimated(bool animated);
+    void loadiPhoneHTMLTopBanner();
+    void adViewDidReceiveAd(sdk::AdBannerView& adView) override;
+    void didFailToReceiveAdWithError(sdk::AdBannerView& adView, const foundation::Error& error) override;
+    const std::shared_ptr<SVBanner>& currentBanner() const { return _currentBanner; }
+    const std::shared_ptr<sdk::AdBannerView>& bannerView() const { return _bannerView; }
+    const std::shared_ptr<SVHTMLBannerView>& bannerWebView() const { return _bannerWebView; }
+    std::shared_ptr<ui::View> bannerGenericView() const { return _bannerGenericView.lock(); }
 
 private:
     std::shared_ptr<FirstViewController> self();
@@ -203,6 +223,10 @@ private:
     void listingFailed(const foundation::Error* error);
     void centreDropdown();
     void dropLastSearchBar();
+    void addBannerView(const std::shared_ptr<ui::View>& banner);
+    void placeBanner(bool shown, bool animated);
+    void bannerExpired();
+    void bannerInternetStatusChanged(bool reachable);
     // Empties the table at once, fading its rows out.
     void removeSectionsAnimated();
     void showWelcomeScreen();
@@ -237,4 +261,9 @@ private:
     // What it asks for otherwise: the first page of the listing shown.
     std::function<void()> _retryListing;
     std::vector<foundation::ObservationToken> _observers;
+    std::shared_ptr<SVBanner> _currentBanner;
+    std::shared_ptr<sdk::AdBannerView> _bannerView;
+    std::shared_ptr<SVHTMLBannerView> _bannerWebView;
+    // Whichever of the two the place shows.
+    std::weak_ptr<ui::View> _bannerGenericView;
 };

@@ -107,6 +107,9 @@ std::vector<std::string> AppTest::serviceJournal() const
         if (!line.starts_with(refused))
             continue;
         std::string what = line.substr(refused.size());
+        // The screens' banner requests are not part of the life cycle.
+        if (what.starts_with("no banner is asked for"))
+            continue;
         if (what == "the device is not subscribed")
             journal.push_back("subscribe");
         else if (what.starts_with(event) && what.ends_with(" is not sent"))
