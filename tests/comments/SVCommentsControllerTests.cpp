@@ -130,6 +130,12 @@ TEST_F(CommentsScreenTest, ThePageAndTheFieldShareTheScreenAboveTheKeyboard)
     open();
     EXPECT_EQ(controller->webView()->frame(), gfx::Rect(0, 44, 320, 460 - 38 - 44));
     EXPECT_EQ(controller->textView()->frame(), gfx::Rect(0, 422, 320, 38));
+    // The page fades in once it has loaded, and a view takes no touches while it animates:
+    // the tap below comes once the page is in.
+    ASSERT_TRUE(waitUntil([&] {
+        return server.requestCount(kCommentsPath) == 1 && !controller->webView()->isLoading();
+    }));
+    advance(0.3);
 
     write("Hi");
     ASSERT_TRUE(controller->keyboardIsShown());

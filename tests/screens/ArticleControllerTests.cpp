@@ -240,11 +240,13 @@ TEST_F(ArticleTest, SwipingTurnsTheThreeWebViewsAndAsksForMorePostsNearTheEnd)
     EXPECT_EQ(screen->webviewIndex(), 5);
     EXPECT_EQ(screen->article(), posts[5]);
 
+    // The list's own state tells whether it asked: the server sees a request only some
+    // time after it was made.
     const size_t before = postsRequests();
     swipeTo(*screen, 14);
+    EXPECT_FALSE(shown->requestingArticles());
+    // From page 15 the next page is one of the last four.
     swipeTo(*screen, 15);
-    EXPECT_EQ(postsRequests(), before);
-    swipeTo(*screen, 16);
     EXPECT_TRUE(shown->requestingArticles());
     ASSERT_TRUE(waitForListing(shown));
     EXPECT_EQ(postsRequests(), before + 1);

@@ -15,10 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
-#include <utility>
 
 using namespace screens_testing;
 using testing_support::Reply;
@@ -126,28 +123,15 @@ TEST_F(ListLoadingTest, ASupersededFirstPageReportsNothingAndTheOverlayWaitsForT
     storeArticles(3);
     // The second page is held back until the checks below have run, so that it cannot
     // arrive while the clock is advanced.
-    std::promise<void> release;
-    auto released = release.get_future().share();
     auto requests = std::make_shared<std::atomic<int>>(0);
-    server().handle(postsPath, [released, requests](const testing_support::RecordedRequest&) {
+    server().handle(postsPath, [requests](const testing_support::RecordedRequest&) {
         Reply reply = Reply::text(postsReply(numberedPosts(100, 2)));
         if (requests->fetch_add(1) == 0)
             reply.stall = true;
         else
-            released.wait_for(std::chrono::seconds(30));
+            reply.held = true;
         return reply;
     });
-    // Also when a check below gives up early, so that the server can stop.
-    struct Releaser {
-        std::promise<void>& promise;
-        bool done = false;
-        void now()
-        {
-            if (!std::exchange(done, true))
-                promise.set_value();
-        }
-        ~Releaser() { now(); }
-    } releaser {release};
     launch();
     auto list = this->list();
     ASSERT_TRUE(list);
@@ -162,7 +146,7 @@ TEST_F(ListLoadingTest, ASupersededFirstPageReportsNothingAndTheOverlayWaitsForT
     EXPECT_DOUBLE_EQ(list->_loadingView->alpha(), 1.0);
     EXPECT_TRUE(list->listing().posts().empty());
 
-    releaser.now();
+    server().releaseHeldReply();
     ASSERT_TRUE(waitForListing(list));
     EXPECT_EQ(postIDs(list->listing().posts()), (std::vector<std::string>{"100", "101"}));
     EXPECT_TRUE(list->errorView->isHidden());

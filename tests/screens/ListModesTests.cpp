@@ -105,8 +105,13 @@ TEST_F(ListModesTest, TheBottomAsksNothingInTheFavouritesOrWhileAListingLoads)
 // whether it succeeded or not.
 TEST_F(ListModesTest, PullingToRefreshShowsTheNewestPostsAndEndsTheControl)
 {
-    scriptPosts({Reply::text(postsReply(numberedPosts(0, 3))), Reply::text(postsReply(numberedPosts(20, 2))),
-        Reply::text(postsReply(numberedPosts(30, 4))), Reply::text("", 502)});
+    // The pulls' replies wait until the control has been seen refreshing.
+    Reply newest = Reply::text(postsReply(numberedPosts(30, 4)));
+    newest.held = true;
+    Reply failure = Reply::text("", 502);
+    failure.held = true;
+    scriptPosts({Reply::text(postsReply(numberedPosts(0, 3))), Reply::text(postsReply(numberedPosts(20, 2))), newest,
+        failure});
     auto list = launchList();
     ASSERT_TRUE(list);
     settle();
@@ -122,6 +127,7 @@ TEST_F(ListModesTest, PullingToRefreshShowsTheNewestPostsAndEndsTheControl)
     ASSERT_TRUE(control);
     EXPECT_TRUE(control->isRefreshing());
     EXPECT_EQ(dropdownTitle(list), "All posts");
+    server().releaseHeldReply();
     ASSERT_TRUE(waitForListing(list));
     EXPECT_FALSE(control->isRefreshing());
     EXPECT_EQ(field(2, "category"), "");
@@ -131,6 +137,7 @@ TEST_F(ListModesTest, PullingToRefreshShowsTheNewestPostsAndEndsTheControl)
     advance(1.0);
     ui::testing::drag(table, {0, 300}, 20);
     ASSERT_TRUE(control->isRefreshing());
+    server().releaseHeldReply();
     ASSERT_TRUE(waitForListing(list));
     EXPECT_FALSE(control->isRefreshing());
     EXPECT_FALSE(list->listing().posts().empty());

@@ -208,6 +208,15 @@ public:
             _thread.join();
     }
 
+    void releaseHeldReply()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            ++_heldReleases;
+        }
+        _released.notify_all();
+    }
+
     int port() const { return _port; }
     Transport transport() const { return _transport; }
     const std::filesystem::path& certificatePath() const { return _certificatePath; }
@@ -260,6 +269,15 @@ private:
 
     void write(Reply reply, httplib::Response& response)
     {
+        if (reply.held) {
+            std::unique_lock lock(_mutex);
+            _released.wait(lock, [this] { return _stopping || _heldReleases > 0; });
+            if (_stopping) {
+                response.status = 503;
+                return;
+            }
+            --_heldReleases;
+        }
         if (reply.stall) {
             std::unique_lock lock(_mutex);
             _released.wait(lock, [this] { return _stopping; });
@@ -320,6 +338,7 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _released;
     bool _stopping = false;
+    int _heldReleases = 0;
     std::map<std::string, Handler, std::less<>> _routes;
     std::vector<RecordedRequest> _requests;
 };
@@ -380,6 +399,11 @@ std::vector<RecordedRequest> TestServer::requestsFor(std::string_view path) cons
 size_t TestServer::requestCount(std::string_view path) const
 {
     return requestsFor(path).size();
+}
+
+void TestServer::releaseHeldReply()
+{
+    _impl->releaseHeldReply();
 }
 
 void TestServer::stop()

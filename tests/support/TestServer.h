@@ -50,6 +50,9 @@ struct Reply {
     double chunkDelay = 0;
     // Reads the request and never answers (until the server stops).
     bool stall = false;
+    // Answers only once the test lets it go with releaseHeldReply(), so that the test can
+    // look at the state that comes before the reply.
+    bool held = false;
 
     static Reply text(std::string body, int status = 200);
     static Reply redirect(std::string location, int status = 302);
@@ -85,7 +88,10 @@ public:
     std::vector<RecordedRequest> requestsFor(std::string_view path) const;
     size_t requestCount(std::string_view path) const;
 
-    // Stops answering and closes the port; replies that stall are released.
+    // Lets one held reply go: one that waits now, else the next one to come.
+    void releaseHeldReply();
+
+    // Stops answering and closes the port; replies that stall or are held are released.
     void stop();
 
     class Impl;

@@ -10,6 +10,7 @@
 #include "platform/social/AccountStore.h"
 #include "platform/ui/TestKit.h"
 #include "screens/ArticleController.h"
+#include "screens/CategoriesController.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
 #include "screens/WebController.h"
@@ -119,6 +120,30 @@ std::shared_ptr<KRArticleCell> openRowMenu(Session& session)
     auto row = std::dynamic_pointer_cast<KRArticleCell>(cell);
     require(row && row->menuVisible(), "the row's menu did not open");
     return row;
+}
+
+// The reader searches from the bar above the first row.
+bool search(Session& session)
+{
+    auto list = listInStyle(session, true);
+    auto bar = list->_searchBar;
+    require(bar != nullptr, "no search bar");
+    bar->setText("the");
+    list->searchBarSearchButtonClicked(*bar);
+    require(session.waitForList(), "the search did not show with its pictures");
+    return true;
+}
+
+// The first of the site's main categories, as the categories list hands it over.
+bool category(Session& session)
+{
+    auto list = listInStyle(session, true);
+    auto categories = std::make_shared<CategoriesController>(session.isPad() ? "CategoriesController_iPad" : "CategoriesController");
+    categories->view();
+    require(!categories->categories().empty(), "no main categories");
+    list->loadCategory(categories->categories().front());
+    require(session.waitForList(), "the category did not show with its pictures");
+    return true;
 }
 
 bool rowMenu(Session& session)
@@ -357,6 +382,8 @@ const std::vector<Screen>& screens()
         {"list-offline", offline},
         {"list-connection-error", connectionError},
         {"list-row-menu", rowMenu},
+        {"list-search", search},
+        {"list-category", category},
         {"welcome", welcome},
         {"comments", comments},
         {"comments-writing", commentsWriting},

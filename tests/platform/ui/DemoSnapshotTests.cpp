@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,15 @@ bool onPath(const std::string& program)
 // navigation controller, controls and alert, and draws the window into a PNG.
 TEST(DemoSnapshot, WindowUnderAVirtualDisplayIsDrawnAtTheDevicesPixelSize)
 {
-    if (!onPath("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): the window cannot be shown";
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the window cannot be shown";
+    testing_support::VirtualDisplay display("1280x1024x24");
+    ASSERT_FALSE(display.name().empty()) << "the virtual display started";
     testing_support::TemporaryFolder folder;
     auto snapshot = folder.path() / "demo.png";
     // The desktop's libraries (the session bus that SDL opens, X) keep allocations until
     // the process ends; in sanitizer builds the leak check is for the unit tests.
-    int status = testing_support::runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "ASAN_OPTIONS=detect_leaks=0", KESTRAVA_UI_DEMO, "--home",
+    int status = testing_support::runProgram({"env", "DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0", KESTRAVA_UI_DEMO, "--home",
         (folder.path() / "home").string(), "--device", "iphone", "--snapshot", snapshot.string(), "--after", "1"});
     ASSERT_EQ(status, 0);
 
