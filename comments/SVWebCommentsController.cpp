@@ -6,7 +6,6 @@
 #include "kit/KRBarTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layouts.h"
@@ -105,10 +104,7 @@ void SVWebCommentsController::loadDisqusComments()
 // it stands in.
 std::optional<std::string> SVWebCommentsController::facebookCommentsPage(const Article* article)
 {
-    const auto path = foundation::Bundle::main().pathForResource("FacebookComments", "html");
-    if (!path)
-        return std::nullopt;
-    auto page = foundation::files::read(*path);
+    auto page = foundation::Bundle::main().textOfResource("FacebookComments", "html");
     if (!page)
         return std::nullopt;
     if (article)

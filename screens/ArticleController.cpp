@@ -9,10 +9,10 @@
 #include "kit/ZNTableView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StringCase.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -34,7 +34,6 @@
 #include "store/Article.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -118,26 +117,17 @@ const ui::LayoutRegistration padLayout("ArticleController_iPad", buildPadLayout)
 
 std::optional<std::string> bundleText(const char* name)
 {
-    const auto path = foundation::Bundle::main().pathForResource(name, "html");
-    if (!path)
-        return std::nullopt;
-    return foundation::files::read(*path);
-}
-
-std::string lowercased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+    return foundation::Bundle::main().textOfResource(name, "html");
 }
 
 bool hostIs(const foundation::URL& url, const std::optional<std::string>& host)
 {
-    return host && !url.host().empty() && lowercased(url.host()) == lowercased(*host);
+    return host && !url.host().empty() && foundation::asciiLowercase(url.host()) == foundation::asciiLowercase(*host);
 }
 
 bool isWebScheme(const foundation::URL& url)
 {
-    const std::string scheme = lowercased(url.scheme());
+    const std::string scheme = foundation::asciiLowercase(url.scheme());
     return scheme == "http" || scheme == "https";
 }
 

@@ -654,4 +654,10 @@ void FirstViewController::setDropdownTitle(const std::string& title)
         _categoryDropdownButton->setTitle(title);
 }
 
-void FirstViewController::loadWhosAmungUs() {}
+void FirstViewController::loadWhosAmungUs()
+{
+    if (!whoAmungUsWebview)
+        return;
+    if (auto page = foundation::Bundle::main().textOfResource("whosamungus", "html"))
+        whoAmungUsWebview->loadHTMLString(std::move(*page), KestravaManager::baseURL());
+}

@@ -10,6 +10,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/web/WebView.h"
 #include "screens/KRArticleListing.h"
 
 #include <functional>
@@ -84,6 +85,9 @@ public:
     std::shared_ptr<ui::Button> errorRetryButton;
     std::shared_ptr<ui::Label> errorRetryButtonLabel;
     std::shared_ptr<ui::ImageView> backgroundImageView;
+    // The visitor counter: the bundle's counter page, loaded against the site each time
+    // the list appears.
+    std::shared_ptr<web::WebView> whoAmungUsWebview;
 
     const std::shared_ptr<ZNTableView>& tableView() const { return _tableView; }
     std::shared_ptr<MainController> mainController() const { return _mainController.lock(); }

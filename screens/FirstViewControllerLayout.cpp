@@ -79,6 +79,13 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
     // Under the toolbar, which stays in sight.
     view->insertSubviewBelowSubview(error, toolbar);
 
+    // The counter's page has nothing a reader needs to see: one point in the corner
+    // under the table, out of the way of every touch.
+    auto counter = layout.add(std::make_shared<web::WebView>(gfx::Rect(0, height - 1, 1, 1)));
+    counter->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
+    counter->setUserInteractionEnabled(false);
+    view->insertSubviewBelowSubview(counter, table);
+
     auto loading = layout.add(LoadingView::initWithFrame(gfx::Rect(0, 0, width, height)));
     view->addSubview(loading);
 
@@ -93,6 +100,7 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
         owner->errorRetryButton = retry;
         owner->errorRetryButtonLabel = retryLabel;
         owner->_loadingView = loading;
+        owner->whoAmungUsWebview = counter;
     }
     return view;
 }

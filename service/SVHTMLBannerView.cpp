@@ -4,7 +4,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,37 +13,6 @@
 #include "service/SVBanner.h"
 
 namespace {
-
-// Bytes that are not UTF-8 become U+FFFD, so a stray byte of a banner file costs one
-// character instead of the whole banner; ASCII files read as they are.
-std::string replacingInvalidUTF8(const std::string& bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + length <= bytes.size();
-        uint32_t codepoint = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codepoint = (codepoint << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        static constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && codepoint >= smallest[length] && codepoint <= 0x10FFFF && !(codepoint >= 0xD800 && codepoint <= 0xDFFF);
-        if (valid) {
-            text.append(bytes, i, length);
-            i += length;
-        } else {
-            text += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return text;
-}
 
 std::string dateDescription()
 {
@@ -113,13 +81,8 @@ void SVHTMLBannerView::loadStaticHTMLFromPosition(const std::string& position)
     const auto file = staticBannerFile(position);
     if (!file)
         return;
-    const auto path = foundation::Bundle::main().pathForResource(*file, "html");
-    if (!path)
-        return;
-    const auto bytes = foundation::files::read(*path);
-    if (!bytes)
-        return;
-    loadHTMLString(replacingInvalidUTF8(*bytes), KestravaManager::baseURL());
+    if (auto html = foundation::Bundle::main().textOfResource(*file, "html"))
+        loadHTMLString(std::move(*html), KestravaManager::baseURL());
 }
 
 // A tap that started no load must not turn this view's own next load (a timer or

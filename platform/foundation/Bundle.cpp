@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StringsFile.h"
+#include "platform/foundation/UTF8.h"
 
 #include <system_error>
 
@@ -130,6 +131,17 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
             return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Bundle::textOfResource(std::string_view name, std::string_view type) const
+{
+    const auto path = pathForResource(name, type);
+    if (!path)
+        return std::nullopt;
+    const auto bytes = files::read(*path);
+    if (!bytes)
+        return std::nullopt;
+    return replacingInvalidUTF8(*bytes);
 }
 
 const Dictionary& Bundle::stringsFor(const std::string& localization) const

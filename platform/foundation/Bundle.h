@@ -34,6 +34,9 @@ public:
     // `type` may be empty when `name` has its extension. `name` may name a sub-folder but
     // never leads out of the bundle.
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
+    // That resource's text, read as UTF-8 with broken bytes replaced; nothing when the
+    // resource is missing or unreadable.
+    std::optional<std::string> textOfResource(std::string_view name, std::string_view type) const;
 
     // Localizable.strings of the chosen localization; a missing key gives the key.
     std::string localizedString(std::string_view key) const;

@@ -14,6 +14,7 @@
 #include "service/SVManager.h"
 #include "store/ArticleStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FontconfigLeakSuppression.h"
 #include "tests/support/GraphicsPrinting.h"
 
 #include <gtest/gtest.h>

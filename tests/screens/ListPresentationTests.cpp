@@ -233,3 +233,13 @@ TEST_F(ListPresentationTest, CommentCountsShowOnlyWhenThereAreCommentsWithTheSty
 }
 
 } // namespace
+
+TEST_F(ListPresentationTest, TheVisitorCounterShowsTheBundlesPageAgainstTheSite)
+{
+    auto list = showList(true);
+    ASSERT_TRUE(list->whoAmungUsWebview);
+    EXPECT_EQ(list->whoAmungUsWebview->stringByEvaluatingJavaScriptFromString("document.title"), "Visitors");
+    ASSERT_TRUE(list->whoAmungUsWebview->request().URL());
+    EXPECT_EQ(list->whoAmungUsWebview->request().URL()->absoluteString(), KestravaManager::baseURL()->absoluteString());
+    EXPECT_FALSE(list->whoAmungUsWebview->isUserInteractionEnabled());
+}
