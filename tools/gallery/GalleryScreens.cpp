@@ -101,7 +101,12 @@ bool connectionError(Session& session)
         ui::testing::drag(table, {0, -600});
         session.advance(1.0);
     }
-    require(session.waitFor([&] { return !list->requestingArticles(); }), "the next page never ended");
+    // A table still moving can reach its bottom once more, which takes the error view away
+    // and asks again: the picture waits for the table at rest and the last request failed.
+    require(session.waitFor([&] {
+        session.advance(0.1);
+        return !list->requestingArticles() && !table->isDragging() && !table->isDecelerating();
+    }), "the next page never ended");
     session.advance(1.0);
     require(list->errorView && !list->errorView->isHidden(), "no connection-error view");
     return true;
