@@ -15,11 +15,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "plugin/TQWPPostRequest.h"
+#include "screens/AppsListController.h"
 #include "screens/ArticleController.h"
 #include "screens/CategoriesController.h"
 #include "screens/KRTagView.h"
 #include "screens/LoadingView.h"
 #include "screens/MainController.h"
+#include "screens/SettingsController.h"
 #include "service/SVBanner.h"
 #include "store/Category.h"
 
@@ -47,6 +49,10 @@ constexpr double loadingFadeDuration = 0.5;
 constexpr double cancelButtonDelay = 0.1;
 constexpr double categoriesPopoverWidth = 280;
 constexpr double categoriesPopoverHeight = 400;
+constexpr double settingsPopoverWidth = 300;
+constexpr double settingsPopoverHeight = 420;
+constexpr double appsPopoverWidth = 380;
+constexpr double appsPopoverHeight = 240;
 
 // Below the status bar.
 gfx::Rect screenFrame()
@@ -56,10 +62,10 @@ gfx::Rect screenFrame()
 }
 
 const ui::LayoutRegistration phoneLayout("FirstViewController_iPhone",
-    [](ui::LayoutBuilder& layout) { return FirstViewController::buildLayout(layout, screenFrame()); });
+    [](ui::LayoutBuilder& layout) { return FirstViewController::buildLayout(layout, screenFrame(), true); });
 // The middle panel of the iPad root.
 const ui::LayoutRegistration padLayout("FirstViewController_iPad", [](ui::LayoutBuilder& layout) {
-    return FirstViewController::buildLayout(layout, gfx::Rect(0, 0, 320, screenFrame().height()));
+    return FirstViewController::buildLayout(layout, gfx::Rect(0, 0, 320, screenFrame().height()), false);
 });
 
 } // namespace
@@ -102,6 +108,14 @@ void FirstViewController::viewDidLoad()
     // On the pad the categories are the root's own panel.
     if (_categoryDropdownButton && !isPad())
         _categoryDropdownButton->addTarget(self(), &FirstViewController::showCategories, ui::ControlEventTouchUpInside);
+    if (_settingsButton) {
+        _settingsButton->setTitle(localized("Settings"), ui::ControlStateNormal);
+        _settingsButton->addTarget(self(), &FirstViewController::showSettingsController, ui::ControlEventTouchUpInside);
+    }
+    if (_appsButton) {
+        _appsButton->setTitle(localized("Apps"), ui::ControlStateNormal);
+        _appsButton->addTarget(self(), &FirstViewController::showAppsListController, ui::ControlEventTouchUpInside);
+    }
     if (_searchBar) {
         _searchBar->setPlaceholder(localized("Find an article..."));
         _searchBar->setDelegate(self());
@@ -181,6 +195,7 @@ void FirstViewController::resetBarInternetMonitoring()
 
 void FirstViewController::visualizationChanged()
 {
+    dismissSettingsController();
     reloadArticleList();
 }
 
@@ -663,9 +678,58 @@ void FirstViewController::showCategories(ui::Control& sender)
     popover->presentPopoverFromView(sender.shared_from_this());
 }
 
-void FirstViewController::popoverControllerDidDismissPopover(ZNPopoverController&)
+void FirstViewController::popoverControllerDidDismissPopover(ZNPopoverController& popover)
 {
+    if (_settingsPopover.get() == &popover)
+        foundation::RunLoop::main().keepAliveUntilEndOfTurn(std::move(_settingsPopover));
     removeCategoryPopups();
+}
+
+void FirstViewController::popoverControllerDidDismissPopover(ui::PopoverController& popover)
+{
+    if (_appsPopover.get() == &popover)
+        foundation::RunLoop::main().keepAliveUntilEndOfTurn(std::move(_appsPopover));
+}
+
+void FirstViewController::showSettingsController(ui::Control& sender)
+{
+    auto settings = std::make_shared<SettingsController>(ui::TableViewStyle::Grouped);
+    settings->setRootController(self());
+    if (auto previous = std::move(_settingsPopover))
+        previous->dismissPopoverAnimated(true);
+    auto popover = ZNPopoverController::initWithViewController(settings, self());
+    popover->setContentSize({settingsPopoverWidth, settingsPopoverHeight});
+    popover->setShadowsHidden(true);
+    popover->setArrowDirection(ZNPopoverArrowDirectionUp);
+    _settingsPopover = popover;
+    popover->presentPopoverFromView(sender.shared_from_this());
+}
+
+void FirstViewController::dismissSettingsController()
+{
+    // Forgotten before it is dismissed: its dismissal report comes back here.
+    if (auto popover = std::move(_settingsPopover))
+        popover->dismissPopoverAnimated(true);
+}
+
+// Toggles: on the pad the list in a popover from the button, on the phone a pushed screen.
+void FirstViewController::showAppsListController(ui::Control& sender)
+{
+    if (auto shown = std::move(_appsPopover)) {
+        shown->dismissPopoverAnimated(true);
+        return;
+    }
+    auto apps = std::make_shared<AppsListController>(ui::TableViewStyle::Plain);
+    if (!isPad()) {
+        if (auto navigation = navigationController())
+            navigation->pushViewController(apps, true);
+        return;
+    }
+    auto popover = ui::PopoverController::initWithContentViewController(apps);
+    popover->setPopoverContentSize({appsPopoverWidth, appsPopoverHeight});
+    popover->setDelegate(std::static_pointer_cast<ui::PopoverControllerDelegate>(self()));
+    _appsPopover = popover;
+    popover->presentPopoverFromRect(sender.bounds(), sender.shared_from_this(), ui::PopoverArrowDirectionUp, true);
 }
 
 // The first-run overlay over the list (on the iPad over the whole root); it shows only

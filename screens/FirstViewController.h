@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -60,6 +61,7 @@ class FirstViewController : public ui::ViewController,
                             public ui::SearchBarDelegate,
                             public sdk::AdBannerViewDelegate,
                             public ZNPopoverControllerDelegate,
+                            public ui::PopoverControllerDelegate,
                             public ZNTableViewDelegate {
 public:
     static constexpr double rowHeight = 75;
@@ -74,7 +76,7 @@ public:
 
     // The layouts' builder: the toolbar, the table with the search bar above its first row,
     // the connection-error view and the launch view, in a view of that frame.
-    static std::shared_ptr<ui::View> buildLayout(ui::LayoutBuilder& layout, const gfx::Rect& frame);
+    static std::shared_ptr<ui::View> buildLayout(ui::LayoutBuilder& layout, const gfx::Rect& frame, bool barButtons);
 
     // Outlets of the layout.
     std::shared_ptr<ui::View> _toolbar;
@@ -87,6 +89,8 @@ public:
     std::shared_ptr<ui::Button> errorRetryButton;
     std::shared_ptr<ui::Label> errorRetryButtonLabel;
     std::shared_ptr<ui::ImageView> backgroundImageView;
+    std::shared_ptr<ui::Button> _settingsButton;
+    std::shared_ptr<ui::Button> _appsButton;
     // The visitor counter: the bundle's counter page, loaded against the site each time
     // the list appears.
     std::shared_ptr<web::WebView> whoAmungUsWebview;
@@ -142,6 +146,13 @@ public:
     void showCategories(ui::Control& sender);
     void popoverControllerDidDismissPopover(ZNPopoverController& popover) override;
     const std::shared_ptr<ZNPopoverController>& categoriesPopover() const { return _popoverCategoriesController; }
+    // The bar's settings button: the settings in a popover under it, kept until dismissed.
+    void showSettingsController(ui::Control& sender);
+    void dismissSettingsController();
+    const std::shared_ptr<ZNPopoverController>& settingsPopover() const { return _settingsPopover; }
+    // The bar's apps button: the publisher's apps, pushed on the phone, in a popover on the pad.
+    void showAppsListController(ui::Control& sender);
+    void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
 
     // The search bars' events: this screen's own and those the categories list hands on.
     // A search runs only on the search button.
@@ -268,6 +279,8 @@ private:
     std::function<void()> _retryListing;
     std::vector<foundation::ObservationToken> _observers;
     std::shared_ptr<ZNPopoverController> _popoverCategoriesController;
+    std::shared_ptr<ZNPopoverController> _settingsPopover;
+    std::shared_ptr<ui::PopoverController> _appsPopover;
     std::shared_ptr<SVBanner> _currentBanner;
     std::shared_ptr<sdk::AdBannerView> _bannerView;
     std::shared_ptr<SVHTMLBannerView> _bannerWebView;

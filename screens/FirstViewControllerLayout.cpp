@@ -16,9 +16,20 @@ namespace {
 constexpr double toolbarHeight = 44;
 const gfx::Color listBackground = gfx::Color::grey(0.85);
 
+// A small text button of the list's bar, white on the bar's tint.
+std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame)
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setTitleFont(gfx::Font("Helvetica-Bold", 12));
+    button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    button->setTitleColor(gfx::Color::grey(0.7), ui::ControlStateHighlighted);
+    return button;
+}
+
 } // namespace
 
-std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& layout, const gfx::Rect& frame)
+std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& layout, const gfx::Rect& frame, bool barButtons)
 {
     auto view = layout.add(std::make_shared<ui::View>(frame));
     view->setBackgroundColor(listBackground);
@@ -51,6 +62,20 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
     auto dropdown = layout.add(std::make_shared<KRSelectView>(gfx::Rect((width - 200) / 2, 4.5, 200, 35)));
     dropdown->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
     toolbar->addSubview(dropdown);
+    // The phone's bar also opens the settings (left) and the publisher's apps (right); on
+    // the pad the root's own bar does.
+    std::shared_ptr<ui::Button> settingsButton;
+    std::shared_ptr<ui::Button> appsButton;
+    if (barButtons) {
+        constexpr double side = 4, buttonWidth = 56, buttonHeight = 30;
+        settingsButton = layout.add(barButton(gfx::Rect(side, (toolbarHeight - buttonHeight) / 2, buttonWidth, buttonHeight)));
+        settingsButton->setAutoresizingMask(ui::ViewAutoresizingFlexibleRightMargin);
+        toolbar->addSubview(settingsButton);
+        appsButton = layout.add(barButton(
+            gfx::Rect(width - side - buttonWidth, (toolbarHeight - buttonHeight) / 2, buttonWidth, buttonHeight)));
+        appsButton->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin);
+        toolbar->addSubview(appsButton);
+    }
     view->addSubview(toolbar);
 
     auto error = layout.add(std::make_shared<ui::View>(gfx::Rect(0, 0, width, height)));
@@ -101,6 +126,8 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
         owner->errorRetryButtonLabel = retryLabel;
         owner->_loadingView = loading;
         owner->whoAmungUsWebview = counter;
+        owner->_settingsButton = settingsButton;
+        owner->_appsButton = appsButton;
     }
     return view;
 }

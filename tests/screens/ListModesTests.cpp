@@ -1,3 +1,4 @@
+#include "core/KestravaManager.h"
 #include "kit/KRSelectView.h"
 #include "kit/ZNLoaderView.h"
 #include "platform/ui/Button.h"
@@ -6,8 +7,10 @@
 #include "platform/ui/TestKit.h"
 #include "plugin/TQWPCategory.h"
 #include "plugin/TQWPPostRequest.h"
+#include "screens/AppsListController.h"
 #include "screens/ArticleController.h"
 #include "screens/CategoriesController.h"
+#include "screens/SettingsController.h"
 #include "store/Article.h"
 #include "store/Category.h"
 #include "tests/screens/ListFixture.h"
@@ -279,6 +282,36 @@ TEST_F(ListModesTest, TheDropDownOpensTheCategoriesWhoseChoiceClosesThem)
     EXPECT_FALSE(list->_categoryDropdownButton->active());
     advance(0.5);
     EXPECT_FALSE(popover->isPresented());
+}
+
+// The bar's buttons: the settings in a popover that a change of the list style closes, the
+// publisher's apps pushed on the phone.
+TEST_F(ListModesTest, TheBarOpensTheSettingsInAPopoverAndPushesTheApps)
+{
+    scriptPosts({Reply::text(postsReply(numberedPosts(0, 3)))});
+    auto list = launchList();
+    ASSERT_TRUE(list);
+    settle();
+    ASSERT_TRUE(list->_settingsButton);
+    ASSERT_TRUE(ui::testing::tap(list->_settingsButton));
+    auto popover = list->settingsPopover();
+    ASSERT_TRUE(popover);
+    advance(0.5);
+    EXPECT_TRUE(popover->isPresented());
+    auto settings = std::dynamic_pointer_cast<SettingsController>(popover->viewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->rootController(), list);
+
+    foundation::NotificationCenter::defaultCenter().post(KRVisualizationChangedNotification);
+    EXPECT_FALSE(list->settingsPopover());
+    advance(0.5);
+    EXPECT_FALSE(popover->isPresented());
+
+    ASSERT_TRUE(ui::testing::tap(list->_appsButton));
+    advance(0.5);
+    auto navigation = list->navigationController();
+    ASSERT_TRUE(navigation);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AppsListController>(navigation->topViewController()));
 }
 
 } // namespace
