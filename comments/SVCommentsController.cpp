@@ -35,11 +35,6 @@ bool isPad()
     return foundation::DeviceProfile::current().isPad();
 }
 
-std::string localized(std::string_view text)
-{
-    return foundation::Bundle::main().localizedString(text);
-}
-
 // The bar with the close and reload items over the page, the "Write a comment" hint over
 // the page's middle.
 std::shared_ptr<ui::View> buildLayout(ui::LayoutBuilder& layout)
@@ -152,7 +147,7 @@ void SVCommentsController::viewDidLoad()
     setupView();
 
     if (_noCommentsLabel) {
-        _noCommentsLabel->setText(localized("Write a comment"));
+        _noCommentsLabel->setText(foundation::localized("Write a comment"));
         _noCommentsLabel->setHidden(_article && _article->commentCountUnsignedInteger() != 0);
     }
     if (_webView)
@@ -202,7 +197,7 @@ void SVCommentsController::updateToobarTitle()
     if (!_toolbarTitle)
         return;
     const uint32_t count = _article ? _article->commentCountUnsignedInteger() : 0;
-    _toolbarTitle->setText(std::to_string(count) + " " + localized(count == 1 ? "comment" : "comments"));
+    _toolbarTitle->setText(std::to_string(count) + " " + foundation::localized(count == 1 ? "comment" : "comments"));
     _toolbarTitle->setTextColor(KRBarTheme::titleColor());
 }
 
@@ -397,8 +392,8 @@ void SVCommentsController::sendComment()
 void SVCommentsController::loginForComments()
 {
     auto self = std::static_pointer_cast<SVCommentsController>(shared_from_this());
-    _loginAskAlertView = ui::AlertView::make(localized("Login"), localized("Enter your details to add a comment."), self,
-        localized("Cancel"), {localized("Login with Facebook"), localized("Name and email")});
+    _loginAskAlertView = ui::AlertView::make(foundation::localized("Login"), foundation::localized("Enter your details to add a comment."), self,
+        foundation::localized("Cancel"), {foundation::localized("Login with Facebook"), foundation::localized("Name and email")});
     _loginAskAlertView->show();
 }
 
@@ -406,7 +401,7 @@ std::shared_ptr<ui::TextField> SVCommentsController::makeLoginField(double y, co
 {
     auto field = std::make_shared<ui::TextField>(gfx::Rect(27, y, 230, 25));
     field->setBackgroundColor(gfx::Color::white());
-    field->setPlaceholder(localized(placeholder));
+    field->setPlaceholder(foundation::localized(placeholder));
     field->setTextAlignment(gfx::TextAlignment::Center);
     field->layer()->setBorderColor(gfx::Color::grey(0.5));
     field->layer()->setBorderWidth(1);
@@ -423,8 +418,8 @@ void SVCommentsController::sendCommentWithEmailAndName()
     if (_emailAndNameAskAlertView)
         _emailAndNameAskAlertView->setDelegate({});
     auto self = std::static_pointer_cast<SVCommentsController>(shared_from_this());
-    _emailAndNameAskAlertView = ui::AlertView::make(localized("Comments"), "\n\n\n", self, localized("Cancel"),
-        {localized("Save")});
+    _emailAndNameAskAlertView = ui::AlertView::make(foundation::localized("Comments"), "\n\n\n", self, foundation::localized("Cancel"),
+        {foundation::localized("Save")});
 
     _loginName = makeLoginField(45, "Name and Surname");
     _loginName->setAutocapitalizationType(ui::TextAutocapitalizationType::Words);
@@ -517,6 +512,6 @@ void SVCommentsController::commentSent()
 
 void SVCommentsController::commentFailed()
 {
-    ui::AlertView::make(localized("Sending error"), localized("Error sending the comment"), {}, localized("Cancel"))->show();
+    ui::AlertView::make(foundation::localized("Sending error"), foundation::localized("Error sending the comment"), {}, foundation::localized("Cancel"))->show();
     _textView->setLoading(false);
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string localized(std::string_view text)
-{
-    return foundation::Bundle::main().localizedString(text);
-}
-
 // Main thread: at once when already there, else on a later turn.
 void onMain(std::function<void()> block)
 {
@@ -185,10 +180,10 @@ void KRFacebookLogin::accessAnswered(bool granted, const foundation::Error* erro
         bool notFound = error->domain() == social::AccountsErrorDomain
             && error->code() == static_cast<int>(social::AccountsErrorCode::AccountNotFound);
         foundation::log("facebookLoginAndDoJob: error: ({}) {}", error->code(), error->localizedDescription());
-        showFacebookError(notFound ? localized(noAccount) : error->localizedDescription());
+        showFacebookError(notFound ? foundation::localized(noAccount) : error->localizedDescription());
     } else if (granted) {
         foundation::log("facebookLoginAndDoJob: access granted, but the device has no Facebook account left");
-        showFacebookError(localized(noAccount));
+        showFacebookError(foundation::localized(noAccount));
     }
 }
 
@@ -211,7 +206,7 @@ void KRFacebookLogin::getFacebookAccountIDAndDoJob(Job job)
             if (!profile) {
                 foundation::log("facebook: the profile could not be read{}{}", error ? ": " : "",
                     error ? error->description() : std::string());
-                showFacebookError(localized("Your Facebook profile could not be read. Please try again later."));
+                showFacebookError(foundation::localized("Your Facebook profile could not be read. Please try again later."));
                 return;
             }
             {
@@ -229,7 +224,7 @@ void KRFacebookLogin::getFacebookAccountIDAndDoJob(Job job)
 void KRFacebookLogin::showFacebookError(const std::string& message)
 {
     onMain([message] {
-        auto alert = ui::AlertView::make(localized("Facebook Error"), message, {}, localized("Ok"));
+        auto alert = ui::AlertView::make(foundation::localized("Facebook Error"), message, {}, foundation::localized("Ok"));
         alert->show();
     });
 }

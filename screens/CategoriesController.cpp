@@ -27,11 +27,6 @@ bool isPad()
     return foundation::DeviceProfile::current().isPad();
 }
 
-std::string localized(std::string_view english)
-{
-    return foundation::Bundle::main().localizedString(english);
-}
-
 // The phone's popover sets its own size; the pad's panel is the root's left column.
 const ui::LayoutRegistration phoneLayout("CategoriesController",
     [](ui::LayoutBuilder& layout) { return CategoriesController::buildLayout(layout, gfx::Rect(0, 0, 280, 400)); });
@@ -82,7 +77,7 @@ CategoriesController::CategoriesController(std::string nibName, std::shared_ptr<
 void CategoriesController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    setTitle(localized("Categories"));
+    setTitle(foundation::localized("Categories"));
     if (_tableView) {
         _tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
         _tableView->setBackgroundColor(gfx::Color::clear());
@@ -100,7 +95,7 @@ void CategoriesController::viewDidLoad()
     }
     loadCategories();
     if (_searchBar)
-        _searchBar->setPlaceholder(localized("Find an article..."));
+        _searchBar->setPlaceholder(foundation::localized("Find an article..."));
 }
 
 bool CategoriesController::shouldAutorotateToInterfaceOrientation(foundation::InterfaceOrientation)
@@ -142,7 +137,7 @@ std::shared_ptr<ui::TableViewCell> CategoriesController::cellForRowAtIndexPath(
     std::string text;
     size_t row = size_t(indexPath.row());
     if (indexPath.section() == fixedSection)
-        text = localized(indexPath.row() == allPostsRow ? "All posts" : "Favorites");
+        text = foundation::localized(indexPath.row() == allPostsRow ? "All posts" : "Favorites");
     else if (row < _categories.size())
         text = KRSiteText::plainText(_categories[row]->name().value_or(""));
     // A category that the site's posts also name keeps the site's name, which is HTML text.

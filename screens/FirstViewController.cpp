@@ -34,11 +34,6 @@ bool isPad()
     return foundation::DeviceProfile::current().isPad();
 }
 
-std::string localized(std::string_view english)
-{
-    return foundation::Bundle::main().localizedString(english);
-}
-
 constexpr const char* refreshImportantArticlesNotification = "TQRefreshImportantArticles";
 constexpr const char* didBecomeActiveNotification = "SVDidBecomeActive";
 // How long after the application became active the no-internet bar starts watching anew.
@@ -97,9 +92,9 @@ void FirstViewController::viewDidLoad()
     if (errorView)
         errorView->setHidden(true);
     if (errorMessageLabel)
-        errorMessageLabel->setText(localized("Connection error"));
+        errorMessageLabel->setText(foundation::localized("Connection error"));
     if (errorRetryButtonLabel)
-        errorRetryButtonLabel->setText(localized("Retry"));
+        errorRetryButtonLabel->setText(foundation::localized("Retry"));
     if (errorRetryButton) {
         errorRetryButton->layer()->setCornerRadius(4.0);
         errorRetryButton->setClipsToBounds(true);
@@ -109,15 +104,15 @@ void FirstViewController::viewDidLoad()
     if (_categoryDropdownButton && !isPad())
         _categoryDropdownButton->addTarget(self(), &FirstViewController::showCategories, ui::ControlEventTouchUpInside);
     if (_settingsButton) {
-        _settingsButton->setTitle(localized("Settings"), ui::ControlStateNormal);
+        _settingsButton->setTitle(foundation::localized("Settings"), ui::ControlStateNormal);
         _settingsButton->addTarget(self(), &FirstViewController::showSettingsController, ui::ControlEventTouchUpInside);
     }
     if (_appsButton) {
-        _appsButton->setTitle(localized("Apps"), ui::ControlStateNormal);
+        _appsButton->setTitle(foundation::localized("Apps"), ui::ControlStateNormal);
         _appsButton->addTarget(self(), &FirstViewController::showAppsListController, ui::ControlEventTouchUpInside);
     }
     if (_searchBar) {
-        _searchBar->setPlaceholder(localized("Find an article..."));
+        _searchBar->setPlaceholder(foundation::localized("Find an article..."));
         _searchBar->setDelegate(self());
     }
 
@@ -146,7 +141,7 @@ void FirstViewController::viewDidLoad()
         }
     }
 
-    setDropdownTitle(localized("All posts"));
+    setDropdownTitle(foundation::localized("All posts"));
     setLoaderAnimationActive(true);
     reloadArticleList();
 
@@ -296,7 +291,7 @@ void FirstViewController::reloadLastArticles()
             if (auto screen = weak.lock())
                 screen->reloadArticleList();
         });
-    setDropdownTitle(localized("All posts"));
+    setDropdownTitle(foundation::localized("All posts"));
     removeCategoryPopups();
     setLoaderAnimationActive(true);
     request->requestPostList();
@@ -532,7 +527,7 @@ void FirstViewController::loadFavouriteArticles()
     hideConnectionError();
     _listing.showSections(KestravaManager::defaultManager()->favouriteArticlesOrganizedInSections());
     reloadTable();
-    setDropdownTitle(localized("Favorites"));
+    setDropdownTitle(foundation::localized("Favorites"));
 }
 
 void FirstViewController::loadCategory(const std::shared_ptr<Category>& category)

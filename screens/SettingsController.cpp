@@ -31,11 +31,6 @@ bool isPad()
     return foundation::DeviceProfile::current().isPad();
 }
 
-std::string localized(std::string_view english)
-{
-    return foundation::Bundle::main().localizedString(english);
-}
-
 } // namespace
 
 SettingsController::SettingsController(ui::TableViewStyle style)
@@ -47,7 +42,7 @@ void SettingsController::viewDidLoad()
 {
     ui::TableViewController::viewDidLoad();
     setClearsSelectionOnViewWillAppear(false);
-    setTitle(localized("Settings"));
+    setTitle(foundation::localized("Settings"));
     planSections();
 }
 
@@ -114,7 +109,7 @@ std::shared_ptr<ui::TableViewCell> SettingsController::cellForRowAtIndexPath(
         auto cell = std::dynamic_pointer_cast<KRSwitchCell>(tableView.dequeueReusableCellWithIdentifier(switchCellIdentifier));
         if (!cell)
             cell = KRSwitchCell::make(ui::TableViewCellStyle::Subtitle, switchCellIdentifier);
-        cell->titleLabel()->setText(localized("Extended View"));
+        cell->titleLabel()->setText(foundation::localized("Extended View"));
         cell->switchView()->setOn(KestravaManager::defaultManager()->extendedVisualizationEnabled());
         cell->setDelegate(std::dynamic_pointer_cast<SettingsController>(shared_from_this()));
         cell->setTag(extendedViewSwitchTag);
@@ -135,16 +130,16 @@ std::shared_ptr<ui::TableViewCell> SettingsController::cellForRowAtIndexPath(
     if (section == settings_contact_section)
         cell->textLabel()->setText(KestravaManager::mainContactMail().value_or(""));
     else if (section == settings_about_section)
-        cell->textLabel()->setText(localized("About Ninebrook"));
+        cell->textLabel()->setText(foundation::localized("About Ninebrook"));
     return cell;
 }
 
 std::optional<std::string> SettingsController::titleForHeaderInSection(ui::TableView&, int section)
 {
     if (section == settings_comments_section)
-        return localized("Comments");
+        return foundation::localized("Comments");
     if (section == settings_contact_section)
-        return localized("Contacts");
+        return foundation::localized("Contacts");
     if (section == settings_about_section)
         return KestravaManager::poweredBySarventoString();
     return std::nullopt;
@@ -169,7 +164,7 @@ std::optional<double> SettingsController::heightForFooterInSection(ui::TableView
 std::shared_ptr<ui::View> SettingsController::viewForFooterInSection(ui::TableView& tableView, int section)
 {
     if (section == settings_contact_section)
-        return footerLabel(tableView, localized("Send us your feedback"), 2);
+        return footerLabel(tableView, foundation::localized("Send us your feedback"), 2);
     if (section == settings_about_section)
         return footerLabel(tableView, KestravaManager::copyrightString().value_or(""), 1);
     return nullptr;
@@ -205,8 +200,8 @@ void SettingsController::tableCellSwitchEnabled(KRSwitchCell& cell, bool enabled
 
 void SettingsController::askContactRedazione()
 {
-    ui::AlertView::make(localized("Contact"), localized("Please confirm you want to contact our team"),
-        std::dynamic_pointer_cast<SettingsController>(shared_from_this()), localized("No"), {localized("Yes, send an email")})
+    ui::AlertView::make(foundation::localized("Contact"), foundation::localized("Please confirm you want to contact our team"),
+        std::dynamic_pointer_cast<SettingsController>(shared_from_this()), foundation::localized("No"), {foundation::localized("Yes, send an email")})
         ->show();
 }
 

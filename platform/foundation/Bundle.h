@@ -55,4 +55,10 @@ private:
     mutable Dictionary _strings;
 };
 
+// The main bundle's text for `key` in the chosen localization (the key when it has none).
+inline std::string localized(std::string_view key)
+{
+    return Bundle::main().localizedString(key);
+}
+
 } // namespace foundation
