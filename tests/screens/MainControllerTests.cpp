@@ -340,6 +340,57 @@ TEST_F(MainControllerTest, DraggingTheArticlePanelTakesTheKeyboardFromTheComment
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
+// Nothing the root hands out holds it: once its owner lets go, it goes with its panels.
+TEST_F(MainControllerTest, TheRootAndItsPanelsGoWhenReleased)
+{
+    configureHTMLBanner(true);
+    auto made = MainController::initWithNibName("MainController_iPad");
+    ASSERT_TRUE(waitForListing(made->articleListController()));
+    made->openWebURL(*foundation::URL::URLWithString(server().url("/page")));
+    advance(1.0);
+    ASSERT_TRUE(made->topHTMLBannerView());
+    const std::weak_ptr<ui::ViewController> gone[] = {made, made->mainStack(), made->articleListController(),
+        made->categoriesController(), made->currentArticleController(), made->webController()};
+    std::weak_ptr<SVHTMLBannerView> banner = made->topHTMLBannerView();
+    made.reset();
+    advance(1.0);
+    for (const auto& controller : gone)
+        EXPECT_TRUE(controller.expired());
+    EXPECT_TRUE(banner.expired());
+}
+
+// The panels' views follow their wrappers through rotations, the banner place on or off.
+TEST_F(MainControllerTest, PanelViewsFillTheirWrappersInEitherOrientation)
+{
+    struct Turn {
+        InterfaceOrientation orientation;
+        gfx::Rect frame;
+    };
+    const Turn turns[] = {{InterfaceOrientation::LandscapeLeft, {0, 20, 1024, landscapeHeight}},
+        {InterfaceOrientation::Portrait, {0, 20, 768, portraitHeight}}};
+    for (bool banner : {false, true}) {
+        configureHTMLBanner(banner);
+        auto made = MainController::initWithNibName("MainController_iPad");
+        for (const auto& turn : turns) {
+            made->rotateToInterfaceOrientation(turn.orientation, 0, turn.frame);
+            advance(1.0);
+            const std::shared_ptr<ui::ViewController> panels[] = {
+                made->categoriesController(), made->articleListController(), made->currentArticleController()};
+            for (const auto& panel : panels) {
+                SCOPED_TRACE(testing::Message() << "banner " << banner << ", orientation " << int(turn.orientation));
+                auto wrapper = made->mainStack()->wrapperOfPanel(*panel);
+                ASSERT_TRUE(wrapper);
+                EXPECT_EQ(panel->view()->superview(), wrapper);
+                EXPECT_TRUE(wrapper->bounds().contains(panel->view()->frame()));
+                EXPECT_EQ(panel->view()->frame().width(), wrapper->bounds().width());
+            }
+            // The list's background picture is 320 points wide: clipped, it stays in the
+            // narrower landscape panel.
+            EXPECT_TRUE(made->articleListController()->backgroundImageView->clipsToBounds());
+        }
+    }
+}
+
 class MainControllerBannerTest : public MainControllerTest {
 protected:
     MainControllerBannerTest() { configureHTMLBanner(true); }
@@ -400,24 +451,6 @@ TEST_F(MainControllerBannerTest, WithoutTheBannerInTheConfigurationThereIsNoBann
         EXPECT_EQ(bool(made->topHTMLBannerView()), banner);
         EXPECT_EQ(made->htmlBannerEnabled(), banner);
         EXPECT_EQ(made->mainStack()->view()->frame().origin.y, banner ? top : toolbarHeight);
-    }
-}
-
-// The panels' views follow their wrappers through a rotation, the banner shown or not.
-TEST_F(MainControllerBannerTest, PanelViewsFillTheirWrappersInEitherOrientation)
-{
-    ASSERT_TRUE(launchRoot());
-    for (auto orientation : {InterfaceOrientation::LandscapeLeft, InterfaceOrientation::Portrait}) {
-        rotate(orientation);
-        const std::shared_ptr<ui::ViewController> panels[] = {
-            root->categoriesController(), root->articleListController(), root->currentArticleController()};
-        for (const auto& panel : panels) {
-            auto wrapper = stack()->wrapperOfPanel(*panel);
-            ASSERT_TRUE(wrapper);
-            EXPECT_EQ(panel->view()->superview(), wrapper);
-            EXPECT_TRUE(wrapper->bounds().contains(panel->view()->frame())) << int(orientation);
-            EXPECT_EQ(panel->view()->frame().width(), wrapper->bounds().width()) << int(orientation);
-        }
     }
 }
 
