@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "core/KestravaManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TestKit.h"
 #include "screens/CategoriesController.h"
 #include "screens/FavouritesController.h"
 #include "screens/FirstViewController.h"
@@ -41,16 +42,22 @@ bool categories(Session& session)
 bool settings(Session& session)
 {
     auto list = listInStyle(session, true);
+    if (!session.isPad()) {
+        require(list->_settingsButton != nullptr, "the list's bar has no settings button");
+        ui::testing::tap(list->_settingsButton);
+        session.advance(0.5);
+        auto popover = list->settingsPopover();
+        require(popover != nullptr, "the settings button opened nothing");
+        popover->view()->layoutIfNeeded();
+        session.advance(0.5);
+        return true;
+    }
     auto settings = std::make_shared<SettingsController>(ui::TableViewStyle::Grouped);
     settings->setRootController(list);
-    if (!session.isPad()) {
-        present(session, settings, {300, 440}, list->_categoryDropdownButton);
-    } else {
-        auto root = padRootWindow(session);
-        if (!root)
-            return false;
-        present(session, settings, {320, 400}, padToolbarButton(*root, ui::BarButtonItem::withTitle("Settings")));
-    }
+    auto root = padRootWindow(session);
+    if (!root)
+        return false;
+    present(session, settings, {320, 400}, padToolbarButton(*root, ui::BarButtonItem::withTitle("Settings")));
     // The login row fades into its logged-out state once it is handed out.
     settings->tableView()->layoutIfNeeded();
     session.advance(0.5);
