@@ -400,3 +400,31 @@ TEST_F(DraggedPanels, VerticalDragsReachThePanelsScrollViews)
     EXPECT_EQ(positions(), (std::vector<double>{4, 454})) << "a sideways drag still moves the panel";
     EXPECT_EQ(recorder->panned.back(), article.get());
 }
+
+TEST_F(StackedPanels, APanelPoppedOrPushedAgainInMidSlideEndsAsItsLastMoveSays)
+{
+    show(768);
+    auto list = makePanel("list", 320);
+    push(list, 320);
+    auto web = makePanel("web", 760);
+    journal.clear();
+
+    stack->pushPanel(web, true);
+    kit::advance(StackedPanelsController::animationDuration / 2);
+    stack->popPanel(web, true);
+    kit::advance(StackedPanelsController::animationDuration);
+    EXPECT_EQ(journal, (Journal{"web:willAppear", "web:willDisappear", "web:didDisappear"}));
+    EXPECT_EQ(web->view()->window(), nullptr);
+
+    push(web, 760);
+    journal.clear();
+    stack->popPanel(web, true);
+    kit::advance(StackedPanelsController::animationDuration / 2);
+    stack->pushPanel(web, true);
+    kit::advance(StackedPanelsController::animationDuration);
+    EXPECT_EQ(journal, (Journal{"web:willDisappear", "web:willAppear", "web:didAppear"}));
+    EXPECT_EQ(stack->panels(), (std::vector<std::shared_ptr<ViewController>>{list, web}));
+    EXPECT_EQ(web->view()->superview(), stack->wrapperOfPanel(*web));
+    EXPECT_EQ(stack->view()->subviews().size(), 3u) << "the wrapper it slid out in is gone";
+    EXPECT_TRUE(web->isAppeared());
+}
