@@ -41,22 +41,25 @@ bool categories(Session& session)
 bool settings(Session& session)
 {
     auto list = listInStyle(session, true);
-    std::shared_ptr<SettingsController> settings;
     if (!session.isPad()) {
-        settings = std::make_shared<SettingsController>(ui::TableViewStyle::Grouped);
-        settings->setRootController(list);
-        present(session, settings, {300, 440}, list->_categoryDropdownButton);
-    } else {
-        if (!padRootWindow(session))
-            return false;
-        auto root = padRoot();
-        require(ui::testing::tap(root->_settingsButton), "the settings button does not take taps");
+        require(list->_settingsButton != nullptr, "the list's bar has no settings button");
+        ui::testing::tap(list->_settingsButton);
         session.advance(0.5);
-        auto popover = root->popoverSettingsController();
-        require(popover && popover->isPresented(), "the settings popover did not show");
-        settings = std::dynamic_pointer_cast<SettingsController>(popover->viewController());
-        require(settings != nullptr, "the popover shows no settings");
+        auto popover = list->settingsPopover();
+        require(popover != nullptr, "the settings button opened nothing");
+        popover->view()->layoutIfNeeded();
+        session.advance(0.5);
+        return true;
     }
+    if (!padRootWindow(session))
+        return false;
+    auto root = padRoot();
+    require(ui::testing::tap(root->_settingsButton), "the settings button does not take taps");
+    session.advance(0.5);
+    auto popover = root->popoverSettingsController();
+    require(popover && popover->isPresented(), "the settings popover did not show");
+    auto settings = std::dynamic_pointer_cast<SettingsController>(popover->viewController());
+    require(settings != nullptr, "the popover shows no settings");
     // The login row fades into its logged-out state once it is handed out.
     settings->tableView()->layoutIfNeeded();
     session.advance(0.5);
