@@ -411,28 +411,9 @@ void MainController::bannerInternetStatusChanged(bool reachable)
     auto banner = _topHTMLBannerView;
     if (!banner)
         return;
-    KestravaManager::defaultManager()->setShowiPadStaticHTMLTopBanner(reachable);
-    banner->loadStaticHTMLFromPosition(bannerPosition);
-    banner->setStaticPosition(std::string(bannerPosition));
-    banner->setReloadInterval(bannerReloadInterval);
-    ui::View::animateWithDuration(
-        bannerFadeDuration,
-        [weak = std::weak_ptr<MainController>(self()), banner, reachable] {
-            if (reachable) {
-                banner->setAlpha(1.0);
-                banner->setHidden(false);
-            } else {
-                banner->setAlpha(0.0);
-            }
+    banner->followInternetStatus(reachable, bannerPosition, bannerReloadInterval,
+        [weak = std::weak_ptr<MainController>(self())] {
             if (auto root = weak.lock())
                 root->setupView();
-        },
-        [banner, reachable](bool) {
-            if (reachable) {
-                banner->startTimer();
-            } else {
-                banner->stopTimer();
-                banner->setHidden(true);
-            }
         });
 }

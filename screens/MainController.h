@@ -50,7 +50,6 @@ public:
     static constexpr double bannerGap = 8;
     static constexpr const char* bannerPosition = "ipad_main_top";
     static constexpr double bannerReloadInterval = 60.0;
-    static constexpr double bannerFadeDuration = 0.2;
     static constexpr double settingsPopoverWidth = 320;
     static constexpr double settingsPopoverHeight = 500;
 
