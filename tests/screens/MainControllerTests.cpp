@@ -240,9 +240,8 @@ TEST_F(MainControllerTest, TheToolbarReloadsAndShowsTheList)
 
     const size_t before = postsRequests();
     ASSERT_TRUE(ui::testing::tap(root->_reloadButton));
-    EXPECT_EQ(postsRequests(), before);
-    ASSERT_TRUE(waitForListing(root->articleListController()));
-    EXPECT_EQ(postsRequests(), before + 1);
+    // The request reaches the site on the network's own thread.
+    EXPECT_TRUE(waitFor([&] { return postsRequests() == before + 1 && !listPanel().requestingArticles(); }));
     advance(1.0);
     EXPECT_EQ(wrapperFrame(listPanel()).origin.x, 270);
 
