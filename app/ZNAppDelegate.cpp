@@ -133,7 +133,7 @@ void ZNAppDelegate::showFirstScreen(ui::Application& application)
 // The iPad root asks for the launch overlay itself when it is first shown.
 void ZNAppDelegate::showPadRoot()
 {
-    _mainController = std::make_shared<MainController>("MainController_iPad");
+    _mainController = MainController::initWithNibName("MainController_iPad");
     auto navigation = ui::NavigationController::withRootViewController<SVNavigationController>(_mainController);
     navigation->setNavigationBarHidden(true);
     _navigationController = navigation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ApplicationDelegate.h"
+#include "screens/LaunchOverlayHost.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,9 @@ class MainController;
 // changes state, the incoming URLs of the application's own scheme, and the launch
 // overlay laid over the first screen. Made by applicationMain under its class name and
 // owned by the application for the whole run. Main thread only.
-class ZNAppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<ZNAppDelegate> {
+class ZNAppDelegate : public ui::ApplicationDelegate,
+                      public LaunchOverlayHost,
+                      public std::enable_shared_from_this<ZNAppDelegate> {
 public:
     // The name under which applicationMain finds the class.
     static const char* className();
@@ -44,7 +47,7 @@ public:
 
     // Lays the launch image over the host's view and fades it out after
     // loaderDisplayDuration. An overlay that is still shown gives way to the new one.
-    void initLoaderViewInController(const std::shared_ptr<ui::ViewController>& host);
+    void initLoaderViewInController(const std::shared_ptr<ui::ViewController>& host) override;
     // Fades the overlay out and then removes it.
     void hideLoaderView();
 

@@ -22,6 +22,9 @@ std::shared_ptr<ZNNoInternetBar> ZNNoInternetBar::initWithHostname(
     bar->addSubview(bar->_backgroundImageView);
     bar->addSubview(bar->_textLabel);
     bar->addSubview(bar->_warningImageView);
+    // The picture is wider than the bar and cropped at its sides: on the pad's panel it
+    // would lie over the panel beside it.
+    bar->setClipsToBounds(true);
     bar->setHidden(true);
     return bar;
 }

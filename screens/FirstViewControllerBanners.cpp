@@ -21,7 +21,6 @@ constexpr double staticReloadInterval = 60.0;
 constexpr double askAgainDelay = 2.0;
 // The platform's default length of a view animation.
 constexpr double slideDuration = 0.2;
-constexpr double fadeDuration = 0.2;
 
 bool isPad()
 {
@@ -210,25 +209,9 @@ void FirstViewController::bannerInternetStatusChanged(bool reachable)
     auto banner = _bannerWebView;
     if (!banner)
         return;
-    KestravaManager::defaultManager()->setShowiPadStaticHTMLTopBanner(reachable);
-    banner->loadStaticHTMLFromPosition(staticPosition);
-    banner->setStaticPosition(std::string(staticPosition));
-    banner->setReloadInterval(staticReloadInterval);
-    if (reachable)
-        banner->setHidden(false);
-    ui::View::animateWithDuration(
-        fadeDuration,
-        [weak = std::weak_ptr<FirstViewController>(self()), banner, reachable] {
-            banner->setAlpha(reachable ? 1 : 0);
+    banner->followInternetStatus(reachable, staticPosition, staticReloadInterval,
+        [weak = std::weak_ptr<FirstViewController>(self())] {
             if (auto screen = weak.lock())
                 screen->setupView();
-        },
-        [banner, reachable](bool) {
-            if (reachable) {
-                banner->startTimer();
-            } else {
-                banner->stopTimer();
-                banner->setHidden(true);
-            }
         });
 }

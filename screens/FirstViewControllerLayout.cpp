@@ -42,6 +42,9 @@ std::shared_ptr<ui::View> FirstViewController::buildLayout(ui::LayoutBuilder& la
     auto background = layout.add(std::make_shared<ui::ImageView>(gfx::Rect(0, 0, width, height)));
     background->setImage(gfx::Image::imageNamed("SVBackground.png"));
     background->setContentMode(ui::ContentMode::Top);
+    // The picture is 320 points wide: in the pad's narrower landscape panel it would hang
+    // out beside the list.
+    background->setClipsToBounds(true);
     background->setAutoresizingMask(flexible);
     view->addSubview(background);
 

@@ -110,6 +110,37 @@ void SVHTMLBannerView::stopTimer()
     _bannerReloadTimer.reset();
 }
 
+void SVHTMLBannerView::followInternetStatus(bool reachable, const std::string& position, double reloadInterval,
+    std::function<void()> layout)
+{
+    KestravaManager::defaultManager()->setShowiPadStaticHTMLTopBanner(reachable);
+    loadStaticHTMLFromPosition(position);
+    setStaticPosition(position);
+    setReloadInterval(reloadInterval);
+    if (reachable)
+        setHidden(false);
+    auto weak = weakSelf();
+    ui::View::animateWithDuration(
+        statusFadeDuration,
+        [weak, reachable, layout = std::move(layout)] {
+            if (auto banner = weak.lock())
+                banner->setAlpha(reachable ? 1 : 0);
+            if (layout)
+                layout();
+        },
+        [weak, reachable](bool) {
+            auto banner = weak.lock();
+            if (!banner)
+                return;
+            if (reachable) {
+                banner->startTimer();
+            } else {
+                banner->stopTimer();
+                banner->setHidden(true);
+            }
+        });
+}
+
 void SVHTMLBannerView::reloadBanner(foundation::Timer*)
 {
     foundation::log("reload banner: {} {}", _staticPosition.value_or("(null)"), dateDescription());

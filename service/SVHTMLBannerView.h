@@ -34,6 +34,7 @@ class SVBanner;
 class SVHTMLBannerView : public web::WebView, public web::WebViewDelegate, public ui::GestureRecognizerDelegate {
 public:
     static constexpr double defaultReloadInterval = 30.0;
+    static constexpr double statusFadeDuration = 0.2;
 
     static std::shared_ptr<SVHTMLBannerView> initWithFrame(const gfx::Rect& frame);
     static std::shared_ptr<SVHTMLBannerView> initWithBanner(std::shared_ptr<SVBanner> banner);
@@ -61,6 +62,12 @@ public:
 
     void startTimer();
     void stopTimer();
+    // A screen's static banner follows the internet status: the manager's banner flag takes
+    // it, the position's file loads again, and the banner fades in (shown) or out (then
+    // hidden) with `layout` running inside the fade; its reload timer runs only while the
+    // internet can be reached.
+    void followInternetStatus(bool reachable, const std::string& position, double reloadInterval,
+        std::function<void()> layout);
     void reloadBanner(foundation::Timer* timer);
     void startMonitoring();
     void stopMonitoring();

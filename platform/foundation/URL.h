@@ -48,7 +48,7 @@ private:
 // The escaping of form fields and query values: UTF-8 bytes as %XX for everything a URL
 // may not hold and for : / ? # [ ] @ ! $ blank & ' ( ) * + , ; = " < > % { } | \ ^ ~ `.
 std::string escapeFormValue(std::string_view text);
-// One path segment: like escapeFormValue.
+// One path segment: like escapeFormValue, and "." and ".." escaped whole.
 std::string escapePathSegment(std::string_view text);
 // Escapes what a URL may not contain and keeps valid %XX triplets as they are.
 std::string addingPercentEscapes(std::string_view text);

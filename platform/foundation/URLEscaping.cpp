@@ -28,6 +28,12 @@ std::string escapeFormValue(std::string_view text)
 
 std::string escapePathSegment(std::string_view text)
 {
+    // A segment of dots alone would read as "this folder" or "the folder above" and change
+    // the path; escaped, it stays one segment of that name.
+    if (text == ".")
+        return "%2E";
+    if (text == "..")
+        return "%2E%2E";
     return escapeFormValue(text);
 }
 

@@ -203,6 +203,9 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
         return;
     child->removeFromParentViewController();
     child->_parent = weak_from_this();
+    // A child shows inside its parent, so it takes the parent's orientation, as later
+    // rotations keep it.
+    child->setInterfaceOrientation(_interfaceOrientation);
     _children.push_back(std::move(child));
 }
 

@@ -119,9 +119,12 @@ TEST_F(LaunchTest, PadShowsMainControllerInAnSVNavigationControllerWithoutItsBar
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(navigation->viewControllers()[0], root);
 
-    // The iPad root asks for the overlay itself when it first shows; the status bar keeps
-    // its style.
-    EXPECT_EQ(delegate()->loaderImageView(), nullptr);
+    // The iPad root asks for the overlay itself as it first shows, over its navigation
+    // controller; the status bar keeps its style.
+    auto overlay = delegate()->loaderImageView();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->superview(), navigation->view());
+    EXPECT_EQ(navigation->view()->subviews().back(), overlay);
     EXPECT_EQ(application().statusBarStyle(), ui::StatusBarStyle::Default);
 }
 

@@ -208,6 +208,7 @@ TEST_F(NoInternetBar, ShownBarHasItsLook)
     ASSERT_TRUE(background && label && icon);
     EXPECT_EQ(background->frame(), Rect(0, 0, 320, 40));
     EXPECT_EQ(background->image(), bar->barBackgroundImage());
+    EXPECT_TRUE(bar->clipsToBounds());
     EXPECT_EQ(label->frame(), Rect(64, 0, 256, 40));
     EXPECT_EQ(label->font(), gfx::Font("Helvetica-Bold", 18));
     EXPECT_EQ(label->textColor(), Color::white());

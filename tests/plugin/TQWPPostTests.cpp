@@ -121,6 +121,11 @@ TEST(TQWPMedia, AYouTubeCodeStaysOnePathSegmentOfTheStillImageAndTheVideoPage)
     post.addMedia(video);
     ASSERT_TRUE(post.mainVideoURL());
     EXPECT_EQ(post.mainVideoURL()->absoluteString(), "http://www.youtube.com/v/..%2Fx%3Fy%23z");
+
+    auto dots = TQWPMedia::videoWithYouTubeCode("..");
+    ASSERT_TRUE(dots->previewImageURL());
+    EXPECT_EQ(dots->previewImageURL()->absoluteString(), "http://img.youtube.com/vi/%2E%2E/0.jpg");
+    EXPECT_EQ(dots->fullMediaURLString(), "http://www.youtube.com/v/%2E%2E");
 }
 
 TEST(TQWPMedia, VideosHaveTheirPageAndStillImageOnYouTubesHosts)

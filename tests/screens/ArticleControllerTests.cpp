@@ -390,7 +390,7 @@ protected:
     std::shared_ptr<FirstViewController> padList(int count)
     {
         scriptPosts({Reply::text(postsReply(numberedPosts(1, count), size_t(count)))});
-        root = std::make_shared<MainController>("MainController_iPad");
+        root = MainController::initWithNibName("MainController_iPad");
         window->makeKeyAndVisible();
         window->addSubview(root->view());
         auto shown = std::make_shared<FirstViewController>("FirstViewController_iPad");

@@ -266,32 +266,33 @@ TEST_F(ListLoadingTest, TheIPadHandsTheNewestArticleToTheArticlePanelOnceUnlessT
 {
     setDevice(foundation::DeviceProfile::ipad());
     scriptPosts({Reply::text(postsReply(numberedPosts(0, 3)))});
-    auto root = std::make_shared<MainController>("MainController_iPad");
-    auto list = std::make_shared<FirstViewController>("FirstViewController_iPad");
-    list->setMainController(root);
-    list->view();
+    auto root = MainController::initWithNibName("MainController_iPad");
+    auto list = root->articleListController();
     ASSERT_TRUE(waitForListing(list));
+    auto panel = root->currentArticleController();
     advance(0.4);
-    EXPECT_TRUE(root->articlesStack().empty());
+    EXPECT_TRUE(root->firstTimeLoaded());
+    EXPECT_FALSE(panel->article());
     advance(0.1);
-    ASSERT_EQ(root->articlesStack().size(), 1u);
-    EXPECT_EQ(root->articlesStack()[0]->postID(), "0");
+    EXPECT_FALSE(root->firstTimeLoaded());
+    ASSERT_TRUE(panel->article());
+    EXPECT_EQ(panel->article()->postID(), "0");
 
-    // A later listing opens nothing again.
+    // A later listing opens nothing again: the reader's choice stays.
+    list->openArticle(list->listing().posts()[1]);
     list->reloadArticleList();
     ASSERT_TRUE(waitForListing(list));
     advance(1.0);
-    EXPECT_EQ(root->articlesStack().size(), 1u);
+    EXPECT_EQ(panel->article()->postID(), "1");
 
     // The reader opens an article before the hand-off: it stays the one shown.
-    auto second = std::make_shared<MainController>("MainController_iPad");
-    list->setMainController(second);
-    list->reloadArticleList();
-    ASSERT_TRUE(waitForListing(list));
-    list->openArticle(list->listing().posts()[2]);
+    auto second = MainController::initWithNibName("MainController_iPad");
+    auto secondList = second->articleListController();
+    ASSERT_TRUE(waitForListing(secondList));
+    secondList->openArticle(secondList->listing().posts()[2]);
     advance(1.0);
-    ASSERT_EQ(second->articlesStack().size(), 1u);
-    EXPECT_EQ(second->articlesStack()[0]->postID(), "2");
+    ASSERT_TRUE(second->currentArticleController()->article());
+    EXPECT_EQ(second->currentArticleController()->article()->postID(), "2");
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestKit.h"
-#include "platform/ui/Window.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
+#include "screens/MainController.h"
 #include "service/SVManager.h"
 #include "tools/demo-site/DemoSite.h"
 
@@ -60,8 +60,9 @@ void setPath(Value& root, const std::vector<std::string>& path, Value value)
         dictionary->set(path.back(), std::move(value));
 }
 
-// A copy of the demo bundle whose site is the one at `address`.
-void writeBundle(const fs::path& source, const fs::path& target, const std::string& address)
+// A copy of the demo bundle whose site is the one at `address`, its static HTML banners
+// switched on or as the demo has them.
+void writeBundle(const fs::path& source, const fs::path& target, const std::string& address, bool htmlBanners = false)
 {
     fs::remove_all(target);
     fs::copy(source, target, fs::copy_options::recursive);
@@ -71,6 +72,10 @@ void writeBundle(const fs::path& source, const fs::path& target, const std::stri
     setPath(*info, {"TQWPRootURL"}, address + "/");
     setPath(*info, {"Kestrava", "Wordpress", "RootURL"}, address + "/");
     setPath(*info, {"Kestrava", "Wordpress", "PluginsURL"}, address + "/wp-content/plugins");
+    if (htmlBanners) {
+        setPath(*info, {"Kestrava", "Banners"}, true);
+        setPath(*info, {"Kestrava", "ArticleHTMLBanners"}, true);
+    }
     if (!foundation::files::writeAtomically(target / "Info.plist", foundation::PropertyList::writeXML(*info)))
         throw std::runtime_error("cannot write " + (target / "Info.plist").string());
 }
@@ -80,11 +85,16 @@ struct SessionState {
     std::shared_ptr<foundation::ManualClock> clock;
     std::shared_ptr<ui::Application> application;
     std::shared_ptr<ZNAppDelegate> delegate;
-    std::shared_ptr<FirstViewController> padList;
-    std::shared_ptr<ui::Window> padWindow;
     std::vector<std::shared_ptr<void>> kept;
     fs::path unreachableBundle;
+    fs::path htmlBannersBundle;
 };
+
+// The bundle beside the demo bundle's copy that differs from it in one respect.
+fs::path siblingBundle(const fs::path& bundle, const char* suffix)
+{
+    return bundle.parent_path() / (bundle.filename().string() + suffix);
+}
 
 SessionState& state(const std::shared_ptr<void>& pointer)
 {
@@ -92,6 +102,14 @@ SessionState& state(const std::shared_ptr<void>& pointer)
 }
 
 } // namespace
+
+std::shared_ptr<MainController> padRoot()
+{
+    auto delegate = ZNAppDelegate::appDelegate();
+    auto root = delegate ? delegate->mainController() : nullptr;
+    require(root != nullptr, "no tablet root");
+    return root;
+}
 
 const std::vector<Device>& devices()
 {
@@ -113,7 +131,8 @@ Session::Session(const Device& device, const fs::path& bundle, const fs::path& h
     , _state(std::make_shared<SessionState>())
 {
     auto& s = state(_state);
-    s.unreachableBundle = bundle.parent_path() / (bundle.filename().string() + "-unreachable");
+    s.unreachableBundle = siblingBundle(bundle, "-unreachable");
+    s.htmlBannersBundle = siblingBundle(bundle, "-html-banners");
     foundation::DeviceProfile::setCurrent(device.profile);
     ui::Device::current().setOrientation(ui::deviceOrientationFor(device.profile.orientation));
     // The demo site dates its posts from the moment it started: the clock starts now, so
@@ -164,8 +183,6 @@ void Session::quit()
     s.application->enterBackground();
     net::Session::shared().shutdown();
     s.kept.clear();
-    s.padList.reset();
-    s.padWindow.reset();
     s.application->setDelegate(nullptr);
     s.delegate.reset();
     s.application.reset();
@@ -184,6 +201,11 @@ void Session::setSiteReachable(bool reachable)
 {
     auto& s = state(_state);
     foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(reachable ? _bundle : s.unreachableBundle));
+}
+
+void Session::useHTMLBanners()
+{
+    foundation::Bundle::setMain(std::make_shared<foundation::Bundle>(state(_state).htmlBannersBundle));
 }
 
 void Session::advance(double seconds)
@@ -207,26 +229,14 @@ std::shared_ptr<FirstViewController> Session::list()
     auto& s = state(_state);
     if (!s.delegate)
         return nullptr;
-    if (!isPad()) {
-        auto navigation = s.delegate->navigationController();
-        if (!navigation || navigation->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<FirstViewController>(navigation->viewControllers().front());
+    if (isPad()) {
+        auto root = s.delegate->mainController();
+        return root ? root->articleListController() : nullptr;
     }
-    if (!s.padList) {
-        auto list = std::make_shared<FirstViewController>("FirstViewController_iPad");
-        const auto& profile = _device.profile;
-        double height = foundation::isLandscape(profile.orientation) ? profile.screenWidth : profile.screenHeight;
-        auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, height));
-        window->setBackgroundColor(gfx::Color::black());
-        auto listView = list->view();
-        listView->setFrame(gfx::Rect(0, 20, 320, height - 20));
-        window->addSubview(listView);
-        window->makeKeyAndVisible();
-        s.padList = list;
-        s.padWindow = window;
-    }
-    return s.padList;
+    auto navigation = s.delegate->navigationController();
+    if (!navigation || navigation->viewControllers().empty())
+        return nullptr;
+    return std::dynamic_pointer_cast<FirstViewController>(navigation->viewControllers().front());
 }
 
 bool Session::waitForList()
@@ -289,7 +299,8 @@ std::vector<fs::path> run(const Options& options, std::vector<std::string>& erro
     fs::create_directories(work);
     auto bundle = work / "bundle";
     writeBundle(options.bundle, bundle, site->address());
-    writeBundle(options.bundle, work / "bundle-unreachable", unreachable);
+    writeBundle(options.bundle, siblingBundle(bundle, "-unreachable"), unreachable);
+    writeBundle(options.bundle, siblingBundle(bundle, "-html-banners"), site->address(), true);
     foundation::Settings::setOverride("ServiceBaseURL", site->address() + "/service");
     foundation::Settings::setOverride("ReachabilityHost", std::string(demosite::DemoSite::host) + ":" + std::to_string(site->port()));
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class FirstViewController;
+class MainController;
 
 namespace ui {
 class ViewController;
@@ -43,6 +44,8 @@ const std::vector<Screen>& screens();
 // The list in the style (cards or rows) once the reader has tapped the first-run overlay
 // away.
 std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards);
+// The tablet's root with its panels; throws when there is none.
+std::shared_ptr<MainController> padRoot();
 
 // A run of the reader for one screen: a fresh home, the device, a manual clock starting
 // now, and the application launched against the demo site. Main thread only.
@@ -65,6 +68,8 @@ public:
     void keep(std::shared_ptr<void> object);
     // The site goes out of reach (a port nothing answers), or comes back.
     void setSiteReachable(bool reachable);
+    // The configuration switches the bundle's static HTML banners on (before launch()).
+    void useHTMLBanners();
 
     // Advances the clock, running what falls due.
     void advance(double seconds);
@@ -76,8 +81,7 @@ public:
     // presented over it; null before launch().
     std::shared_ptr<ui::ViewController> rootController();
 
-    // The article list: the phone's root; on the tablet the list hosted alone at its panel's
-    // size in a window of its own, until the tablet's root shows it.
+    // The article list: the phone's root; on the tablet the root's list panel.
     std::shared_ptr<FirstViewController> list();
     // Waits for the list's first listing (or its offline fallback) with the pictures of
     // the rows in view, and lets the overlays and fades run out.

@@ -13,6 +13,7 @@
 #include "screens/CategoriesController.h"
 #include "screens/FirstViewController.h"
 #include "screens/KRArticleCell.h"
+#include "screens/MainController.h"
 #include "screens/WebController.h"
 #include "service/SVHTMLBannerView.h"
 #include "platform/ui/Application.h"
@@ -58,11 +59,9 @@ std::shared_ptr<FirstViewController> listInStyle(Session& session, bool cards)
 
 namespace {
 
-// On the iPad the overlay stands over the root, which does not show the list yet.
+// On the iPad the overlay stands over the root and its panels.
 bool welcome(Session& session)
 {
-    if (session.isPad())
-        return false;
     firstStart(session, true);
     require(SVWelcomeScreen::defaultScreen()->superview() != nullptr, "no first-run overlay");
     return true;
@@ -139,11 +138,12 @@ bool search(Session& session)
     return true;
 }
 
-// The first of the site's main categories, as the categories list hands it over.
+// The first of the site's main categories, as the categories list hands it over (on the
+// iPad the root's categories panel).
 bool category(Session& session)
 {
     auto list = listInStyle(session, true);
-    auto categories = std::make_shared<CategoriesController>(session.isPad() ? "CategoriesController_iPad" : "CategoriesController");
+    auto categories = session.isPad() ? padRoot()->categoriesController() : std::make_shared<CategoriesController>("CategoriesController");
     categories->view();
     require(!categories->categories().empty(), "no main categories");
     list->loadCategory(categories->categories().front());
@@ -159,14 +159,30 @@ bool rowMenu(Session& session)
     return true;
 }
 
-// The root again in front, for what is shown over it (on the iPad the list stands in a
-// window of its own).
+// The root in the key window, for what is shown over it.
 std::shared_ptr<ui::ViewController> frontRoot(Session& session)
 {
     auto root = session.rootController();
     require(root && root->view()->window(), "no root controller in a window");
     root->view()->window()->makeKeyAndVisible();
     return root;
+}
+
+// Waits until the page has loaded the article's page with its picture.
+void waitForPage(Session& session, const WebController& page, const Article& article)
+{
+    require(session.waitFor([&] {
+        session.advance(0.1);
+        return page.titleLabel() && !page.titleLabel()->text().empty();
+    }),
+        "the post's page did not load");
+    if (auto picture = article.mainBigThumbURL()) {
+        session.waitFor([&] {
+            session.advance(0);
+            return web::ImageCache::image(*picture) != nullptr;
+        });
+    }
+    session.advance(1.0);
 }
 
 // The newest post's page in the in-app web page, presented as the article screen opens a
@@ -182,42 +198,38 @@ bool webPage(Session& session)
     page->setUrl(foundation::URL::URLWithString(*article->url()));
     page->setModalTransitionStyle(session.isPad() ? ui::ModalTransitionStyle::CrossDissolve : ui::ModalTransitionStyle::CoverVertical);
     root->presentViewController(page, true);
-    require(session.waitFor([&] {
-        session.advance(0.1);
-        return page->titleLabel() && !page->titleLabel()->text().empty();
-    }),
-        "the post's page did not load");
-    if (auto picture = article->mainBigThumbURL()) {
-        session.waitFor([&] {
-            session.advance(0);
-            return web::ImageCache::image(*picture) != nullptr;
-        });
-    }
-    session.advance(1.0);
+    waitForPage(session, *page, *article);
     return true;
 }
 
-// The newest post in the article screen: on the iPhone pushed from the list by a tap on its
-// first row, on the iPad as the root's article panel.
+// The tablet root's web page panel on top of the article panel, with the newest post's page.
+bool webPagePanel(Session& session)
+{
+    if (!session.isPad())
+        return false;
+    auto list = listInStyle(session, true);
+    const auto& posts = list->listing().posts();
+    require(!posts.empty() && posts.front()->url(), "no post to open");
+    auto url = foundation::URL::URLWithString(*posts.front()->url());
+    require(url.has_value(), "the post has no valid address");
+    auto root = padRoot();
+    root->openWebURL(*url);
+    auto page = root->webController();
+    require(page != nullptr, "no web page panel");
+    waitForPage(session, *page, *posts.front());
+    return true;
+}
+
+// The newest post in the article screen, opened by a tap on the list's first row: pushed on
+// the iPhone, brought forward in the root's article panel on the iPad.
 bool article(Session& session)
 {
     auto list = listInStyle(session, true);
-    const auto& posts = list->listing().posts();
-    require(!posts.empty(), "no post to open");
-    std::shared_ptr<ArticleController> screen;
-    if (session.isPad()) {
-        auto root = frontRoot(session);
-        screen = std::make_shared<ArticleController>("ArticleController_iPad");
-        screen->setFirstViewController(list);
-        screen->setArticle(posts.front());
-        screen->view()->setFrame(root->view()->bounds());
-        root->view()->addSubview(screen->view());
-    } else {
-        require(ui::testing::tapRow(list->tableView(), ui::IndexPath::indexPathForRow(0, 0)), "the first row does not take taps");
-        session.advance(1.0);
-        screen = list->articleController();
-        require(screen != nullptr, "no article screen was pushed");
-    }
+    require(!list->listing().posts().empty(), "no post to open");
+    require(ui::testing::tapRow(list->tableView(), ui::IndexPath::indexPathForRow(0, 0)), "the first row does not take taps");
+    session.advance(1.0);
+    auto screen = session.isPad() ? padRoot()->currentArticleController() : list->articleController();
+    require(screen != nullptr, "no article screen was shown");
     require(session.waitFor([&] {
         session.advance(0.1);
         return !screen->loaderView();
@@ -231,19 +243,26 @@ bool article(Session& session)
     return true;
 }
 
-// The static HTML banner at the top, as the list (iPhone) and the iPad root show it.
+// The static HTML banner at the top: under the list's toolbar on the iPhone, in the root's
+// banner place on the iPad, with the configuration's HTML banners on.
 bool htmlBanner(Session& session)
 {
+    if (session.isPad()) {
+        session.useHTMLBanners();
+        listInStyle(session, true);
+        auto banner = padRoot()->topHTMLBannerView();
+        require(banner != nullptr, "the root has no banner place");
+        require(session.waitFor([&] { return banner->isLoaded(); }), "the banner did not load");
+        session.advance(0.5);
+        return true;
+    }
     auto list = listInStyle(session, true);
-    const bool pad = session.isPad();
-    auto host = pad ? frontRoot(session)->view() : list->view();
-    auto banner = SVHTMLBannerView::initWithFrame(
-        pad ? gfx::Rect(0, 0, host->bounds().size.width, 98) : gfx::Rect(0, 0, 320, 50));
+    auto banner = SVHTMLBannerView::initWithFrame(gfx::Rect(0, 0, 320, 50));
     banner->setOpaque(false);
-    banner->setStaticPosition(pad ? "ipad_main_top" : "iphone_main_top");
+    banner->setStaticPosition("iphone_main_top");
     banner->setReloadInterval(60.0);
     banner->setClickedBlock([](const foundation::URL& url) { ui::Application::shared().openURL(url); });
-    host->addSubview(banner);
+    list->view()->addSubview(banner);
     banner->loadStaticHTMLFromPosition(*banner->staticPosition());
     require(session.waitFor([&] { return banner->isLoaded(); }), "the banner did not load");
     session.advance(0.5);
@@ -395,6 +414,7 @@ const std::vector<Screen>& screens()
         {"comments-login", commentsLogin},
         {"comments-web", webComments},
         {"web-page", webPage},
+        {"web-page-panel", webPagePanel},
         {"article", article},
         {"html-banner", htmlBanner},
         {"popover", popoverBesideToolbarButton},

@@ -5,9 +5,11 @@
 #include "platform/ui/Window.h"
 #include "core/KestravaManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TestKit.h"
 #include "screens/CategoriesController.h"
 #include "screens/FavouritesController.h"
 #include "screens/FirstViewController.h"
+#include "screens/MainController.h"
 #include "screens/SettingsController.h"
 #include "store/Article.h"
 #include "tools/gallery/Gallery.h"
@@ -15,6 +17,8 @@
 
 namespace gallery {
 
+// On the iPad the root's categories panel, uncovered by the toolbar's article-list button
+// once a row's tap has brought the article panel forward.
 bool categories(Session& session)
 {
     auto list = listInStyle(session, true);
@@ -24,33 +28,38 @@ bool categories(Session& session)
         present(session, categories, {280, 400}, list->_categoryDropdownButton);
         return true;
     }
-    auto root = padRootWindow(session);
-    if (!root)
+    if (!padRootWindow(session))
         return false;
-    auto categories = std::make_shared<CategoriesController>("CategoriesController_iPad");
-    categories->setArticleListController(list);
-    auto screen = root->subviews().front();
-    auto panel = categories->view();
-    panel->setFrame(gfx::Rect(0, 0, 300, screen->bounds().height()));
-    screen->addSubview(panel);
-    session.keep(categories);
-    session.advance(0.5);
+    require(ui::testing::tapRow(list->tableView(), ui::IndexPath::indexPathForRow(0, 0)), "the first row does not take taps");
+    session.advance(1.0);
+    require(ui::testing::tap(padRoot()->_articleListButton), "the article-list button does not take taps");
+    session.advance(1.0);
     return true;
 }
 
+// On the iPad the popover of the root's settings button.
 bool settings(Session& session)
 {
     auto list = listInStyle(session, true);
-    auto settings = std::make_shared<SettingsController>(ui::TableViewStyle::Grouped);
-    settings->setRootController(list);
     if (!session.isPad()) {
-        present(session, settings, {300, 440}, list->_categoryDropdownButton);
-    } else {
-        auto root = padRootWindow(session);
-        if (!root)
-            return false;
-        present(session, settings, {320, 400}, padToolbarButton(*root, ui::BarButtonItem::withTitle("Settings")));
+        require(list->_settingsButton != nullptr, "the list's bar has no settings button");
+        ui::testing::tap(list->_settingsButton);
+        session.advance(0.5);
+        auto popover = list->settingsPopover();
+        require(popover != nullptr, "the settings button opened nothing");
+        popover->view()->layoutIfNeeded();
+        session.advance(0.5);
+        return true;
     }
+    if (!padRootWindow(session))
+        return false;
+    auto root = padRoot();
+    require(ui::testing::tap(root->_settingsButton), "the settings button does not take taps");
+    session.advance(0.5);
+    auto popover = root->popoverSettingsController();
+    require(popover && popover->isPresented(), "the settings popover did not show");
+    auto settings = std::dynamic_pointer_cast<SettingsController>(popover->viewController());
+    require(settings != nullptr, "the popover shows no settings");
     // The login row fades into its logged-out state once it is handed out.
     settings->tableView()->layoutIfNeeded();
     session.advance(0.5);

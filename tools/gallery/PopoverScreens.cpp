@@ -9,7 +9,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/TestKit.h"
 #include "screens/AppsListController.h"
+#include "screens/ArticleController.h"
 #include "screens/FirstViewController.h"
 #include "screens/MainController.h"
 #include "screens/ShareListController.h"
@@ -29,8 +31,7 @@ std::shared_ptr<ui::ViewController> titledContent(const std::string& title)
     return content;
 }
 
-// The list with its first listing, the first-run overlay tapped away (the tablet's list
-// loads in a window of its own).
+// The list with its first listing, the first-run overlay tapped away.
 std::shared_ptr<FirstViewController> loadedList(Session& session)
 {
     auto list = listInStyle(session, true);
@@ -40,8 +41,8 @@ std::shared_ptr<FirstViewController> loadedList(Session& session)
 
 } // namespace
 
-// The tablet's root window, made the key window again (the list has a window of its own);
-// nothing while the root does not turn to the device's orientation, as it does not yet.
+// The tablet's root window, made the key window again; nothing while the root does not turn
+// to the device's orientation.
 std::shared_ptr<ui::Window> padRootWindow(Session& session)
 {
     auto delegate = ZNAppDelegate::appDelegate();
@@ -54,17 +55,20 @@ std::shared_ptr<ui::Window> padRootWindow(Session& session)
     return window;
 }
 
-// A toolbar with the item at its right end along the top of the root's screen.
-std::shared_ptr<ui::View> padToolbarButton(ui::Window& window, const std::shared_ptr<ui::BarButtonItem>& item)
+// The root's toolbar offers no apps button: a small bar of the toolbar's colour with the item
+// stands in the middle of it.
+std::shared_ptr<ui::View> padToolbarButton(const std::shared_ptr<ui::BarButtonItem>& item)
 {
-    auto screen = window.subviews().front();
-    auto toolbar = std::make_shared<KRToolbar>(gfx::Rect(0, 0, screen->bounds().width(), ui::Toolbar::height));
-    toolbar->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    toolbar->setTintColor(KestravaManager::kestravaUISearchBarColor());
-    auto space = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FixedSpace);
-    space->setWidth(10);
-    toolbar->setItems({ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace), item, space});
-    screen->addSubview(toolbar);
+    auto rootToolbar = padRoot()->_toolbar;
+    require(rootToolbar != nullptr, "the root has no toolbar");
+    constexpr double width = 120;
+    const gfx::Rect bar = rootToolbar->bounds();
+    auto toolbar = std::make_shared<KRToolbar>(
+        gfx::Rect((bar.width() - width) / 2, (bar.height() - ui::Toolbar::height) / 2, width, ui::Toolbar::height));
+    toolbar->setTintColor(KestravaManager::kestravaUISearchBarColor().value_or(gfx::Color(0.16, 0.2, 0.27)));
+    auto flexible = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace);
+    toolbar->setItems({flexible, item, ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace)});
+    rootToolbar->addSubview(toolbar);
     auto button = toolbar->viewForItem(*item);
     require(button != nullptr, "the toolbar shows no button");
     return button;
@@ -91,29 +95,32 @@ bool popoverBesideToolbarButton(Session& session)
         present(session, titledContent("Categories"), {280, 400}, list->_categoryDropdownButton);
         return true;
     }
-    auto root = padRootWindow(session);
-    if (!root)
+    if (!padRootWindow(session))
         return false;
-    present(session, titledContent("Settings"), {320, 500}, padToolbarButton(*root, ui::BarButtonItem::withTitle("Settings")));
+    present(session, titledContent("Settings"), {320, 500}, padRoot()->_settingsButton);
     return true;
 }
 
+// On the iPad the article panel's share button opens it, once a row's tap has brought the
+// panel forward.
 bool shareMenu(Session& session)
 {
     auto list = loadedList(session);
+    if (session.isPad()) {
+        if (!padRootWindow(session))
+            return false;
+        require(ui::testing::tapRow(list->tableView(), ui::IndexPath::indexPathForRow(0, 0)), "the first row does not take taps");
+        session.advance(1.0);
+        auto article = padRoot()->currentArticleController();
+        require(ui::testing::tap(article->shareButton()), "the share button does not take taps");
+        session.advance(0.5);
+        require(article->shareListPopover() && article->shareListPopover()->isPresented(), "the share menu did not show");
+        return true;
+    }
     auto menu = std::make_shared<ShareListController>();
     menu->setArticle(KestravaManager::lastArticlesWithLimit(1).front());
-    std::shared_ptr<ui::View> source = list->_categoryDropdownButton;
-    std::shared_ptr<ui::ViewController> presenter = list;
-    if (session.isPad()) {
-        auto root = padRootWindow(session);
-        if (!root)
-            return false;
-        source = padToolbarButton(*root, ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Action));
-        presenter = ZNAppDelegate::appDelegate()->mainController();
-    }
-    menu->setMainViewController(presenter);
-    menu->setPopover(present(session, menu, {250, 280}, source));
+    menu->setMainViewController(list);
+    menu->setPopover(present(session, menu, {250, 280}, list->_categoryDropdownButton));
     return true;
 }
 
@@ -132,7 +139,7 @@ bool appsList(Session& session)
     if (!root)
         return false;
     auto item = ui::BarButtonItem::withTitle("Apps");
-    padToolbarButton(*root, item);
+    padToolbarButton(item);
     auto popover = ui::PopoverController::initWithContentViewController(apps);
     popover->setPopoverContentSize({380, 240});
     popover->presentPopoverFromBarButtonItem(item, ui::PopoverArrowDirectionUp, true);

@@ -17,9 +17,9 @@ namespace gallery {
 class Session;
 
 // The popovers: the kit's popover beside a toolbar button, the share menu in it, and the
-// apps list (pushed on the phone, in the system popover on the tablet). No screen of the
-// reader opens them yet, so the gallery opens them itself, over the list on the phone and
-// over the tablet's root beneath a toolbar of its own.
+// apps list (pushed on the phone, in the system popover on the tablet). Where no screen of
+// the reader opens them, the gallery opens them itself: over the list on the phone, from
+// the tablet root's toolbar.
 bool popoverBesideToolbarButton(Session& session);
 bool shareMenu(Session& session);
 bool appsList(Session& session);
@@ -27,8 +27,8 @@ bool appsList(Session& session);
 // The tablet's root window, made the key window again; null while the root does not turn to
 // the device's orientation.
 std::shared_ptr<ui::Window> padRootWindow(Session& session);
-// A toolbar along the top of the root's screen with the item at its right end; the item's button.
-std::shared_ptr<ui::View> padToolbarButton(ui::Window& window, const std::shared_ptr<ui::BarButtonItem>& item);
+// The item in the middle of the root's toolbar; the item's button.
+std::shared_ptr<ui::View> padToolbarButton(const std::shared_ptr<ui::BarButtonItem>& item);
 // The content in a kit popover of that size beside the source, kept until the reader ends.
 std::shared_ptr<ZNPopoverController> present(Session& session, const std::shared_ptr<ui::ViewController>& content,
     gfx::Size size, const std::shared_ptr<ui::View>& source);

@@ -14,6 +14,7 @@ the picture placeholder, the list's and the category cell's backgrounds.
 The welcome overlay (welcome_images.py): its pictures for the list and the article screen.
 The share menu and the apps list (share_images.py): the menu's background, the publisher's
 application icons and the list's background (mainBackground.jpg, at scale 1 only).
+The iPad root (root_images.py): its background pictures for portrait and landscape.
 
 Usage: tools/kit/generate-images.py     (Python 3 standard library only)
 """
@@ -22,6 +23,7 @@ from pathlib import Path
 
 import bar_images
 import list_images
+import root_images
 import share_images
 import welcome_images
 from canvas import mix, write_png
@@ -84,4 +86,5 @@ if __name__ == "__main__":
     bar_images.draw(RESOURCES)
     list_images.draw(RESOURCES)
     share_images.draw(RESOURCES)
+    root_images.draw(RESOURCES)
     welcome_images.draw(RESOURCES)

@@ -255,6 +255,21 @@ TEST(URLEscaping, EscapesFormValuesWithTheFormSet)
     EXPECT_EQ(foundation::escapeFormValue(untouched), untouched);
 }
 
+TEST(URLEscaping, KeepsADotSegmentOneSegmentOfThatName)
+{
+    const auto site = foundation::URL::URLWithString("http://example.com/v/");
+    ASSERT_TRUE(site);
+    for (std::string code : {".", ".."}) {
+        auto escaped = foundation::escapePathSegment(code);
+        auto video = foundation::URL::URLWithString(escaped, *site);
+        ASSERT_TRUE(video) << code;
+        EXPECT_EQ(video->absoluteString(), "http://example.com/v/" + escaped) << code;
+        EXPECT_EQ(foundation::percentDecode(escaped), code);
+    }
+    EXPECT_EQ(foundation::escapePathSegment("..."), "...");
+    EXPECT_EQ(foundation::escapePathSegment(".a"), ".a");
+}
+
 TEST(URLEscaping, AddsEscapesOnlyForWhatAURLMayNotHold)
 {
     struct Case {
