@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +24,10 @@ namespace {
 // their turn on the network thread (their time-out starts when they do), so a screen
 // that asks for fifty pictures does not open fifty connections.
 constexpr int maximumTransfersPerHost = 6;
+// While other transfers still run, a reply waits this long at most for the next ones to
+// join it on their way to the main thread: far below a frame, and it spares the main
+// thread a wakeup for each reply of a burst.
+constexpr std::chrono::milliseconds longestReportWait {1};
 
 } // namespace
 
@@ -85,19 +90,20 @@ private:
         // Its handles point to the cookie share while they run, so it ends first.
         curl::HandlePool handles;
         _handles = &handles;
+        ReportBatch reports;
         while (true) {
-            {
-                ReportBatch reports;
-                const bool stopping = takeCommands();
-                if (stopping)
-                    break;
-                int running = 0;
-                curl_multi_perform(_multi, &running);
-                collectFinished();
-                timeOutInactive();
-            }
+            const bool stopping = takeCommands();
+            if (stopping)
+                break;
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            collectFinished();
+            timeOutInactive();
+            const auto reportsOldest = reports.oldest();
+            if (reportsOldest && (_active.empty() || Transfer::Clock::now() >= *reportsOldest + longestReportWait))
+                reports.handOver();
             publishIdle();
-            const int wait = waitMilliseconds();
+            const int wait = waitMilliseconds(reports.oldest());
             if (wait > 0)
                 curl_multi_poll(_multi, nullptr, 0, wait, nullptr);
         }
@@ -226,7 +232,7 @@ private:
         const auto now = Transfer::Clock::now();
         std::vector<Transfer*> expired;
         for (const auto& [key, transfer] : _active) {
-            if (transfer->inactivityDeadline() <= now)
+            if (transfer->idleSince(now))
                 expired.push_back(key);
         }
         for (Transfer* key : expired) {
@@ -235,18 +241,22 @@ private:
         }
     }
 
-    // Until the library wants to run again or the nearest inactivity deadline, at most a
-    // second so that nothing waits on a missed wakeup.
-    int waitMilliseconds() const
+    // Until the library wants to run again, the nearest inactivity deadline or the time the
+    // gathered reports go, at most a second so that nothing waits on a missed wakeup.
+    int waitMilliseconds(std::optional<Transfer::Clock::time_point> reportsOldest) const
     {
         long libraryTimeout = -1;
         curl_multi_timeout(_multi, &libraryTimeout);
         long wait = libraryTimeout < 0 ? 1000 : std::min(libraryTimeout, 1000L);
         const auto now = Transfer::Clock::now();
-        for (const auto& [key, transfer] : _active) {
-            const auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(transfer->inactivityDeadline() - now);
-            wait = std::min<long>(wait, std::max<long>(untilDeadline.count(), 0));
-        }
+        const auto waitUntil = [&](Transfer::Clock::time_point deadline) {
+            const auto until = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+            wait = std::min<long>(wait, std::max<long>(until.count(), 0));
+        };
+        for (const auto& [key, transfer] : _active)
+            waitUntil(transfer->inactivityDeadline());
+        if (reportsOldest)
+            waitUntil(*reportsOldest + longestReportWait);
         return static_cast<int>(wait);
     }
 

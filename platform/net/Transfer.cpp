@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
+#include <utility>
 
 namespace net {
 
@@ -84,16 +85,31 @@ ReportBatch::ReportBatch() : _outer(currentBatch)
 ReportBatch::~ReportBatch()
 {
     currentBatch = _outer;
-    if (!_blocks.empty())
-        foundation::RunLoop::main().performEach(std::move(_blocks));
+    handOver();
 }
 
 void ReportBatch::post(std::function<void()> block)
 {
-    if (currentBatch)
-        currentBatch->_blocks.push_back(std::move(block));
-    else
+    if (!currentBatch) {
         foundation::RunLoop::main().perform(std::move(block));
+        return;
+    }
+    if (currentBatch->_blocks.empty())
+        currentBatch->_oldest = Clock::now();
+    currentBatch->_blocks.push_back(std::move(block));
+}
+
+void ReportBatch::handOver()
+{
+    if (!_blocks.empty())
+        foundation::RunLoop::main().performEach(std::exchange(_blocks, {}));
+}
+
+std::optional<ReportBatch::Clock::time_point> ReportBatch::oldest() const
+{
+    if (_blocks.empty())
+        return std::nullopt;
+    return _oldest;
 }
 
 Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<void> owner)
@@ -104,6 +120,8 @@ Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<voi
 {
     if (!_parameters.downloadDestinationPath.empty())
         _download.emplace(_parameters.downloadDestinationPath);
+    // The first attempt's reply is made here, on the thread that will let go of it.
+    resetReply();
 }
 
 Transfer::~Transfer()
@@ -205,9 +223,10 @@ void Transfer::configureHandle()
 
 bool Transfer::startAttempt()
 {
-    ++_attempt;
-    resetReply();
-    markActivity();
+    if (++_attempt > 1)
+        resetReply();
+    _lastActivity = Clock::now();
+    _movedSinceAsked = false;
     return curl_multi_add_handle(_multi, _easy) == CURLM_OK;
 }
 
@@ -229,6 +248,13 @@ void Transfer::resetReply()
     _lastUploaded = 0;
     if (_download)
         _download->discard();
+}
+
+bool Transfer::idleSince(Clock::time_point now)
+{
+    if (std::exchange(_movedSinceAsked, false))
+        _lastActivity = now;
+    return inactivityDeadline() <= now;
 }
 
 Transfer::Clock::time_point Transfer::inactivityDeadline() const
@@ -286,16 +312,6 @@ void Transfer::cleanUp()
         _download->discard();
 }
 
-void Transfer::postToOwner(std::function<void()> block)
-{
-    if (_parameters.reportOnNetworkThread) {
-        auto owner = std::move(_owner);
-        block();
-        return;
-    }
-    ReportBatch::post([owner = std::move(_owner), block = std::move(block)] { block(); });
-}
-
 void Transfer::releaseOwner()
 {
     if (!_owner)
@@ -303,7 +319,7 @@ void Transfer::releaseOwner()
     if (foundation::isMainThread() || _parameters.reportOnNetworkThread)
         _owner.reset();
     else
-        postToOwner([] {});
+        ReportBatch::post([owner = std::move(_owner)] {});
 }
 
 void Transfer::failCancelled()
@@ -314,10 +330,31 @@ void Transfer::failCancelled()
 void Transfer::report(const foundation::Error& error)
 {
     cleanUp();
-    auto failed = std::move(_listener.failed);
-    if (failed)
-        postToOwner([failed = std::move(failed), error] { failed(error); });
-    discard();
+    _failure = error;
+    handOverReport();
+}
+
+// From here on the network thread leaves the listener and the reply alone. The owner
+// travels beside the transfer rather than in it, so that a report dropped unrun (the main
+// loop's pending work discarded) still lets go of it; it outlives the handler.
+void Transfer::handOverReport()
+{
+    auto owner = std::move(_owner);
+    if (_parameters.reportOnNetworkThread)
+        deliverReport();
+    else
+        ReportBatch::post([self = shared_from_this(), owner = std::move(owner)] { self->deliverReport(); });
+}
+
+void Transfer::deliverReport()
+{
+    const Listener listener = std::exchange(_listener, {});
+    if (_failure) {
+        if (listener.failed)
+            listener.failed(*_failure);
+    } else if (listener.completed) {
+        listener.completed(std::move(_response));
+    }
 }
 
 void Transfer::reportCompletion()
@@ -342,13 +379,7 @@ void Transfer::reportCompletion()
     }
 
     cleanUp();
-    auto completed = std::move(_listener.completed);
-    if (completed) {
-        postToOwner([completed = std::move(completed), response = std::shared_ptr<const Response>(std::move(_response))] {
-            completed(response);
-        });
-    }
-    discard();
+    handOverReport();
 }
 
 size_t Transfer::headerCallback(char* data, size_t size, size_t count, void* context)
@@ -369,14 +400,14 @@ int Transfer::progressCallback(void* context, int64_t, int64_t downloaded, int64
     if (downloaded != transfer->_lastDownloaded || uploaded != transfer->_lastUploaded) {
         transfer->_lastDownloaded = downloaded;
         transfer->_lastUploaded = uploaded;
-        transfer->markActivity();
+        transfer->_movedSinceAsked = true;
     }
     return 0;
 }
 
 size_t Transfer::receiveHeaderLine(std::string_view line)
 {
-    markActivity();
+    _movedSinceAsked = true;
     int code = 0;
     std::string message;
     if (parseStatusLine(line, code, message)) {
@@ -436,7 +467,7 @@ foundation::Error Transfer::tooLargeError() const
 
 size_t Transfer::receiveBody(const char* data, size_t length)
 {
-    markActivity();
+    _movedSinceAsked = true;
     if (_bodyBytes + length > sizeLimit()) {
         _abortError = tooLargeError();
         return 0;

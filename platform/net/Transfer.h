@@ -19,31 +19,42 @@ struct curl_slist;
 
 namespace net {
 
-// Gathers what a thread reports to the main thread while it exists, and hands it all over
-// at its end with one wakeup of the main loop: the network thread keeps one for each turn
-// of its loop, so a turn that ends several transfers wakes the main thread once.
+// Gathers what a thread reports to the main thread while it exists, and hands it over in
+// batches, each with one wakeup of the main loop. The network thread keeps one for its
+// whole run and hands it over when its transfers go quiet or the oldest report has waited
+// long enough, so that a burst of replies wakes the main thread a few times rather than
+// once for each.
 class ReportBatch {
 public:
+    using Clock = std::chrono::steady_clock;
+
     ReportBatch();
+    // Hands over what is still gathered.
     ~ReportBatch();
     ReportBatch(const ReportBatch&) = delete;
     ReportBatch& operator=(const ReportBatch&) = delete;
 
-    // Runs the block on the main loop: at the end of this thread's batch, or on its own
-    // when the thread has none.
+    // Runs the block on the main loop: once this thread's batch is handed over, or on its
+    // own when the thread has none.
     static void post(std::function<void()> block);
+
+    void handOver();
+    // When the oldest report still gathered arrived, if one is.
+    std::optional<Clock::time_point> oldest() const;
 
 private:
     ReportBatch* _outer;
     std::vector<std::function<void()>> _blocks;
+    Clock::time_point _oldest;
 };
 
 // One request's life on the network thread: the library's handle for each attempt, the
 // reply as it arrives, the inactivity deadline and the retries after a time-out. It reports
-// exactly once, through its listener, on the main thread. It keeps its owner (the request)
-// alive until then, and lets go of it only on the main thread, so that the request and
-// whatever its handlers hold never end on the network thread.
-class Transfer {
+// exactly once, through its listener, on the main thread, where it goes itself to do so:
+// the report costs no more than the one block that carries it there. It keeps its owner
+// (the request) alive until then, and lets go of it only on the main thread, so that the
+// request and whatever its handlers hold never end on the network thread.
+class Transfer : public std::enable_shared_from_this<Transfer> {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -93,6 +104,10 @@ public:
 
     // "scheme://host:port" of the request, for the limit of transfers per server.
     const std::string& hostKey() const { return _hostKey; }
+    // Dates the activity of the last run of the library, then says whether the attempt has
+    // been idle for its time-out: the network thread asks once a turn, so that the
+    // library's calls into the transfer read no clock.
+    bool idleSince(Clock::time_point now);
     // When the attempt times out unless a byte moves before.
     Clock::time_point inactivityDeadline() const;
     // Whether a reply of this transfer set a cookie.
@@ -116,11 +131,11 @@ private:
     uint64_t sizeLimit() const;
     foundation::Error tooLargeError() const;
     void report(const foundation::Error& error);
-    // Runs the block on the main thread with the owner kept alive for it.
-    void postToOwner(std::function<void()> block);
-    void releaseOwner();
     void reportCompletion();
-    void markActivity() { _lastActivity = Clock::now(); }
+    // Goes to the main thread (or stays, when the parameters say so) to tell the listener.
+    void handOverReport();
+    void deliverReport();
+    void releaseOwner();
 
     Parameters _parameters;
     std::string _hostKey;
@@ -135,6 +150,7 @@ private:
     int _attempt = 0;
 
     std::shared_ptr<Response> _response;
+    std::optional<foundation::Error> _failure;
     bool _headersReported = false;
     bool _receivedCookies = false;
     uint64_t _bodyBytes = 0;
@@ -142,6 +158,7 @@ private:
     std::optional<DownloadFile> _download;
 
     Clock::time_point _lastActivity;
+    bool _movedSinceAsked = false;
     int64_t _lastDownloaded = 0;
     int64_t _lastUploaded = 0;
 };

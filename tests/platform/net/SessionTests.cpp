@@ -1,9 +1,11 @@
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/Session.h"
 #include "tests/platform/net/NetworkTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -50,6 +52,29 @@ TEST_F(SessionShutdown, EndsWhatStillRunsWhenTheGraceIsOverAndAtOnceWithoutOne)
         ASSERT_TRUE(waitFor([&] { return outcome.reports > 0; })) << grace.count();
         EXPECT_TRUE(outcome.hasCode(net::ErrorCode::Cancelled)) << grace.count();
     }
+}
+
+// Replies the network thread has handed over may never run: a test discards the main
+// loop's pending work. The request and what its handlers hold still go.
+TEST_F(SessionShutdown, AReplyDroppedBeforeItRanLetsGoOfItsRequest)
+{
+    server().reply("/page", Reply::text("page"));
+    std::weak_ptr<net::HTTPRequest> request;
+    std::weak_ptr<int> heldByHandler;
+    {
+        auto started = net::HTTPRequest::requestWithURL(url("/page"));
+        auto held = std::make_shared<int>(0);
+        started->setCompletionHandler([held](const net::Response&) {});
+        started->startAsynchronous();
+        request = started;
+        heldByHandler = held;
+    }
+    net::Session::shared().shutdown(net::Session::graceAtExit);
+    ASSERT_EQ(server().requestCount("/page"), 1u);
+
+    foundation::RunLoop::main().discardPendingWork();
+    EXPECT_TRUE(request.expired());
+    EXPECT_TRUE(heldByHandler.expired());
 }
 
 } // namespace
