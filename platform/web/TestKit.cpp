@@ -31,6 +31,20 @@ struct WebViewTesting {
         return true;
     }
 
+    static bool tapTextField(WebView& webView, size_t index)
+    {
+        if (!webView._document || index >= webView._document->textFields().size())
+            return false;
+        if (!tapDrawn(webView, webView._layout ? webView._layout->textFieldRect(index) : std::nullopt))
+            webView.editTextField(index);
+        return true;
+    }
+
+    static std::string shownText(WebView& webView, size_t textField)
+    {
+        return webView._layout ? webView._layout->textFieldText(textField).value_or("") : "";
+    }
+
     // A tap through the window at the left of the drawn box (page coordinates), scrolled
     // into view first; false when the web view is in no window or the box is not drawn.
     static bool tapDrawn(WebView& webView, const std::optional<gfx::Rect>& rect)
@@ -83,6 +97,16 @@ bool tapLink(WebView& webView, const std::string& text)
 bool submitForm(WebView& webView, size_t index)
 {
     return WebViewTesting::submitForm(webView, index);
+}
+
+bool tapTextField(WebView& webView, size_t index)
+{
+    return WebViewTesting::tapTextField(webView, index);
+}
+
+std::string shownText(WebView& webView, size_t textField)
+{
+    return WebViewTesting::shownText(webView, textField);
 }
 
 bool followFrame(WebView& webView, size_t index)
