@@ -69,6 +69,7 @@ void HTTPRequest::startAsynchronous()
         .retriesOnTimeout = _numberOfTimesToRetryOnTimeout,
         .persistentConnection = _shouldAttemptPersistentConnection,
         .followRedirects = _shouldFollowRedirects,
+        .handleCookies = _shouldHandleCookies,
         .userAgent = UserAgent::defaultUserAgentString(),
         .settings = Settings::current(),
     };

@@ -57,6 +57,9 @@ public:
     // No: a redirect reply completes the request as it stands (its status and its
     // "Location"), for callers that decide on each hop themselves (the web view).
     void setShouldFollowRedirects(bool follow) { _shouldFollowRedirects = follow; }
+    // No: the request carries no cookies of the shared store, and its reply's cookies are
+    // not kept.
+    void setShouldHandleCookies(bool handle) { _shouldHandleCookies = handle; }
     // Seconds without activity after which this request times out, in place of the
     // settings' value; zero or less keeps the settings' value.
     void setTimeOutSeconds(double seconds) { _timeOutSeconds = seconds; }
@@ -113,6 +116,7 @@ private:
     int _numberOfTimesToRetryOnTimeout = 0;
     bool _shouldAttemptPersistentConnection = true;
     bool _shouldFollowRedirects = true;
+    bool _shouldHandleCookies = true;
     double _timeOutSeconds = 0;
 
     mutable std::mutex _mutex;

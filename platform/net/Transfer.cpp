@@ -189,8 +189,13 @@ void Transfer::configureHandle()
     curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
 
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
-    curl_easy_setopt(_easy, CURLOPT_COOKIEFILE, "");
+    // A handle from the pool may still be attached to the store: detach it explicitly.
+    if (_parameters.handleCookies) {
+        curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
+        curl_easy_setopt(_easy, CURLOPT_COOKIEFILE, "");
+    } else {
+        curl_easy_setopt(_easy, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
+    }
 
     // Certificates are always checked; a trust-store file only replaces whom we trust.
     curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -431,7 +436,7 @@ size_t Transfer::receiveHeaderLine(std::string_view line)
         const auto colon = content.find(':');
         if (colon != std::string_view::npos) {
             std::string name(trimmed(content.substr(0, colon)));
-            if (HeaderFields::sameName(name, "Set-Cookie"))
+            if (_parameters.handleCookies && HeaderFields::sameName(name, "Set-Cookie"))
                 _receivedCookies = true;
             _response->mutableHeaders().add(std::move(name), std::string(trimmed(content.substr(colon + 1))));
         }

@@ -68,6 +68,7 @@ public:
         int retriesOnTimeout = 0;
         bool persistentConnection = true;
         bool followRedirects = true;
+        bool handleCookies = true;
         std::optional<std::string> userAgent;
         Settings settings;
         // The listener is called on the network thread itself, for a caller that waits on
@@ -110,7 +111,7 @@ public:
     bool idleSince(Clock::time_point now);
     // When the attempt times out unless a byte moves before.
     Clock::time_point inactivityDeadline() const;
-    // Whether a reply of this transfer set a cookie.
+    // Whether a reply of this transfer set a cookie that the store keeps.
     bool receivedCookies() const { return _receivedCookies; }
 
 private:

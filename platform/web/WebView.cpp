@@ -335,6 +335,7 @@ void WebView::fetch(uint64_t generation, URLRequest request, int hops)
     if (!request.bodyToSend().empty())
         transfer->setPostBody(request.bodyToSend());
     transfer->setShouldFollowRedirects(false);
+    transfer->setShouldHandleCookies(request.HTTPShouldHandleCookies());
     transfer->setTimeOutSeconds(request.timeoutInterval());
     auto weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(shared_from_this()));
     transfer->setCompletionHandler([weak, generation, request, hops](const net::Response& response) {

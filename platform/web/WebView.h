@@ -43,7 +43,7 @@ enum class WebViewErrorCode {
 };
 
 // A view that shows web pages: it loads a page through the network layer (with the shared
-// cookie store), parses it, fetches its linked style sheets, lays it out and draws it; the
+// cookie store, unless the request says otherwise), parses it, fetches its linked style sheets, lays it out and draws it; the
 // pictures come later and redraw the page. It runs no script. Every load is offered to the
 // delegate first, with why it happens, and the delegate hears of its start, its end and
 // its failure on later turns of the run loop; a new load cancels the running one, which

@@ -4,6 +4,7 @@
 #include "core/KestravaManager.h"
 #include "kit/SVWelcomeScreen.h"
 #include "kit/ZNPopoverController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Window.h"
+#include "platform/web/TestKit.h"
 #include "screens/ArticleController.h"
 #include "screens/CategoriesController.h"
 #include "screens/SettingsController.h"
@@ -238,9 +240,8 @@ TEST_F(MainControllerTest, TheToolbarReloadsAndShowsTheList)
 
     const size_t before = postsRequests();
     ASSERT_TRUE(ui::testing::tap(root->_reloadButton));
-    EXPECT_EQ(postsRequests(), before);
-    ASSERT_TRUE(waitForListing(root->articleListController()));
-    EXPECT_EQ(postsRequests(), before + 1);
+    // The request reaches the site on the network's own thread.
+    EXPECT_TRUE(waitFor([&] { return postsRequests() == before + 1 && !listPanel().requestingArticles(); }));
     advance(1.0);
     EXPECT_EQ(wrapperFrame(listPanel()).origin.x, 270);
 
@@ -335,7 +336,8 @@ TEST_F(MainControllerTest, DraggingTheArticlePanelTakesTheKeyboardFromTheComment
     advance(1.0);
     EXPECT_TRUE(ui::Keyboard::shared().isVisible());
 
-    root->stackedPanelsDidPanPanel(*stack(), *article, 40);
+    // The reader drags the article panel aside.
+    ui::testing::drag(stack()->wrapperOfPanel(*article), {200, 0});
     advance(1.0);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
@@ -440,6 +442,21 @@ TEST_F(MainControllerBannerTest, TheBannerFadesWithTheInternetAndThePanelsFollow
     EXPECT_EQ(banner->alpha(), 1.0);
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(stack()->view()->frame(), gfx::Rect(0, top, 768, portraitHeight - top));
+}
+
+// A tap on the banner leaves the application through the platform's opener, which takes
+// only http and https.
+TEST_F(MainControllerBannerTest, ATapOnTheBannerHandsItsLinkToThePlatformsOpener)
+{
+    auto opener = std::make_shared<ui::testing::RecordingURLOpener>();
+    application().setURLOpener(opener);
+    ASSERT_TRUE(launchRoot());
+    auto banner = root->topHTMLBannerView();
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(waitFor([&] { return banner->isLoaded(); }));
+    ASSERT_TRUE(web::testing::tapLink(*banner, 0));
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{server().url("/")});
 }
 
 TEST_F(MainControllerBannerTest, WithoutTheBannerInTheConfigurationThereIsNoBannerPlace)

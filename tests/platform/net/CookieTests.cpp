@@ -45,6 +45,26 @@ TEST_F(CookieTest, CookieSetByOneReplyGoesWithTheNextRequest)
     EXPECT_NE(cookies.find("session=abc"), std::string::npos) << cookies;
 }
 
+TEST_F(CookieTest, ARequestThatHandlesNoCookiesNeitherSendsNorKeepsThem)
+{
+    ASSERT_TRUE(run(*HTTPRequest::requestWithURL(url("/login"))).response);
+    auto plain = HTTPRequest::requestWithURL(url("/page"));
+    plain->setShouldHandleCookies(false);
+    ASSERT_TRUE(run(*plain).response);
+    EXPECT_FALSE(server().requestsFor("/page").back().hasHeader("Cookie"));
+
+    // Handles go back to a pool: the next request that handles cookies still has the store.
+    EXPECT_NE(fetchPage().header("Cookie").find("visitor=42"), std::string::npos);
+
+    Reply other = Reply::text("other");
+    other.headers = {{"Set-Cookie", "other=1; Max-Age=3600; Path=/"}};
+    server().reply("/other", other);
+    auto refused = HTTPRequest::requestWithURL(url("/other"));
+    refused->setShouldHandleCookies(false);
+    ASSERT_TRUE(run(*refused).response);
+    EXPECT_EQ(fetchPage().header("Cookie").find("other=1"), std::string::npos);
+}
+
 // Lasting cookies survive the store being closed and opened again (as between two runs);
 // session cookies end with it, as on phones.
 TEST_F(CookieTest, LastingCookiesAreStillThereAfterTheStoreIsReopened)

@@ -56,6 +56,25 @@ TEST_F(WebViewTest, LoadsARequestThroughTheNetwork)
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Page");
 }
 
+TEST_F(WebViewTest, ARequestWithoutCookiesLoadsWithoutTheStoresCookies)
+{
+    Reply login = html("<p>in");
+    login.headers = {{"Set-Cookie", "reader=7; Max-Age=3600; Path=/"}};
+    server().reply("/login", login);
+    server().reply("/page", html("<p>page"));
+    webView->loadRequest(web::URLRequest(url("/login")));
+    ASSERT_TRUE(waitForEnd());
+
+    for (bool cookies : {false, true}) {
+        delegate->calls.clear();
+        web::URLRequest request(url("/page"));
+        request.setHTTPShouldHandleCookies(cookies);
+        webView->loadRequest(request);
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(server().requestsFor("/page").back().hasHeader("Cookie"), cookies);
+    }
+}
+
 TEST_F(WebViewTest, OffersEachRedirectHopAsOther)
 {
     server().redirectChain("/hop", 2, "/landing");
