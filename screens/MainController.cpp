@@ -231,6 +231,13 @@ void MainController::openWebURL(const foundation::URL& url)
     closeWebPanel();
     _webController = std::make_shared<WebController>("WebController_iPad");
     _webController->setUrl(url);
+    // The page's own close control takes the panel away.
+    _webController->setClosedBlock([weak = std::weak_ptr<MainController>(self())] {
+        if (auto root = weak.lock()) {
+            root->closeWebPanel();
+            root->setupView();
+        }
+    });
     if (_mainStack)
         _mainStack->pushPanel(_webController, true);
     setupView();

@@ -156,11 +156,18 @@ void WebController::viewWillDisappear(bool animated)
 void WebController::closeController(ui::LayoutObject*)
 {
     std::weak_ptr<WebController> weak = std::dynamic_pointer_cast<WebController>(shared_from_this());
-    dismissViewControllerAnimated(true, [weak] {
+    auto closed = [weak] {
         auto self = weak.lock();
         if (self && self->_closed_block)
             self->_closed_block();
-    });
+    };
+    // A page standing as a panel of the iPad root is not presented: nothing is dismissed,
+    // and the closed block lets its owner take it away.
+    if (!presentingViewController()) {
+        closed();
+        return;
+    }
+    dismissViewControllerAnimated(true, closed);
 }
 
 // The root URL's path (a trailing slash, a folder) does not make its links foreign; hosts

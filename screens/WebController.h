@@ -33,7 +33,8 @@ public:
     void setUrl(std::optional<foundation::URL> url) { _url = std::move(url); }
     void setClosedBlock(std::function<void()> block) { _closed_block = std::move(block); }
 
-    // The layout's close control: dismisses the page, then runs the closed block.
+    // The layout's close control: dismisses the page, then runs the closed block; a page
+    // that is not presented only runs the block.
     void closeController(ui::LayoutObject* sender);
 
     const std::shared_ptr<ui::Toolbar>& toolbar() const { return _toolbar; }

@@ -14,6 +14,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "platform/web/TestKit.h"
 #include "screens/ArticleController.h"
@@ -262,7 +263,7 @@ TEST_F(MainControllerTest, TheToolbarReloadsAndShowsTheList)
     EXPECT_EQ(wrapperFrame(articlePanel()).origin.x, 570);
 }
 
-TEST_F(MainControllerTest, AWebPagePanelStaysOnTopUntilTheNextArticle)
+TEST_F(MainControllerTest, AWebPagePanelStaysOnTopUntilClosedOrTheNextArticle)
 {
     ASSERT_TRUE(launchRoot());
     auto first = foundation::URL::URLWithString(server().url("/page-one"));
@@ -286,6 +287,17 @@ TEST_F(MainControllerTest, AWebPagePanelStaysOnTopUntilTheNextArticle)
     EXPECT_NE(stack()->panels()[2], page);
     EXPECT_EQ(root->webController()->url(), second);
 
+    // The page's close control takes the panel away.
+    auto toolbar = root->webController()->toolbar();
+    ASSERT_TRUE(toolbar && !toolbar->items().empty());
+    ASSERT_TRUE(ui::testing::tap(toolbar->viewForItem(*toolbar->items().front())));
+    advance(1.0);
+    EXPECT_FALSE(root->webController());
+    EXPECT_EQ(stack()->panels().size(), 2u);
+
+    root->openWebURL(*first);
+    advance(1.0);
+    ASSERT_EQ(stack()->panels().size(), 3u);
     root->addArticleToArticlesStack(post(3));
     advance(1.0);
     EXPECT_FALSE(root->webController());
