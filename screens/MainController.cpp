@@ -148,7 +148,6 @@ void MainController::makePanels()
     _categoriesController->setArticleListController(_articleListController);
     _currentArticleController = std::make_shared<ArticleController>("ArticleController_iPad");
     _currentArticleController->setFirstViewController(_articleListController);
-    _firstTimeLoaded = true;
     if (!_htmlBannerEnabled)
         return;
     // Room for the banner and its gap above the panels.
