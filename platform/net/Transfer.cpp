@@ -122,6 +122,7 @@ Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<voi
         _download.emplace(_parameters.downloadDestinationPath);
     // The first attempt's reply is made here, on the thread that will let go of it.
     resetReply();
+    prepareHeaderFields();
 }
 
 Transfer::~Transfer()
@@ -153,6 +154,24 @@ Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies, cur
         return Outcome::Reported;
     }
     return Outcome::Attached;
+}
+
+// What the request sends beside the library's own fields, made once by the thread that
+// starts the transfer.
+void Transfer::prepareHeaderFields()
+{
+    if (!_parameters.persistentConnection)
+        _parameters.headers.set("Connection", "close");
+    if (_parameters.userAgent && !_parameters.headers.contains("User-Agent"))
+        _userAgentLine = singleLine(*_parameters.userAgent);
+    // The library would hold back a larger body until the server answers "100 Continue";
+    // servers that never do would stall every form post.
+    if (!_parameters.body.empty() && !_parameters.headers.contains("Expect"))
+        _headerList = curl_slist_append(_headerList, "Expect:");
+    for (const auto& [name, value] : _parameters.headers.fields()) {
+        const std::string field = value.empty() ? singleLine(name) + ";" : singleLine(name) + ": " + singleLine(value);
+        _headerList = curl_slist_append(_headerList, field.c_str());
+    }
 }
 
 void Transfer::configureHandle()
@@ -187,18 +206,9 @@ void Transfer::configureHandle()
     if (!_parameters.persistentConnection) {
         curl_easy_setopt(_easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(_easy, CURLOPT_FORBID_REUSE, 1L);
-        _parameters.headers.set("Connection", "close");
     }
-    if (_parameters.userAgent && !_parameters.headers.contains("User-Agent"))
-        curl_easy_setopt(_easy, CURLOPT_USERAGENT, singleLine(*_parameters.userAgent).c_str());
-    // The library would hold back a larger body until the server answers "100 Continue";
-    // servers that never do would stall every form post.
-    if (!_parameters.body.empty() && !_parameters.headers.contains("Expect"))
-        _headerList = curl_slist_append(_headerList, "Expect:");
-    for (const auto& [name, value] : _parameters.headers.fields()) {
-        const std::string field = value.empty() ? singleLine(name) + ";" : singleLine(name) + ": " + singleLine(value);
-        _headerList = curl_slist_append(_headerList, field.c_str());
-    }
+    if (_userAgentLine)
+        curl_easy_setopt(_easy, CURLOPT_USERAGENT, _userAgentLine->c_str());
     curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headerList);
 
     if (_parameters.method == "GET") {

@@ -121,6 +121,7 @@ private:
         int64_t uploaded);
 
     bool startAttempt();
+    void prepareHeaderFields();
     void configureHandle();
     void detach();
     void cleanUp();
@@ -147,6 +148,7 @@ private:
     curl::HandlePool* _handles = nullptr;
     curl::Easy* _easy = nullptr;
     struct curl_slist* _headerList = nullptr;
+    std::optional<std::string> _userAgentLine;
     char _errorBuffer[256] = {};
     int _attempt = 0;
 
