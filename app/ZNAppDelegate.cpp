@@ -11,7 +11,9 @@
 #include "platform/sdk/BetaSDK.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegateClasses.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceRotation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -137,6 +139,16 @@ void ZNAppDelegate::showPadRoot()
     auto navigation = ui::NavigationController::withRootViewController<SVNavigationController>(_mainController);
     navigation->setNavigationBarHidden(true);
     _navigationController = navigation;
+    // A device held sideways turns the root before it first shows, so that it asks for the
+    // launch picture of the orientation it is shown in.
+    const auto device = ui::Device::current().orientation();
+    if (ui::isValidInterfaceOrientation(device)
+        && ui::interfaceOrientationFor(device) != foundation::InterfaceOrientation::Portrait) {
+        const auto orientation = ui::interfaceOrientationFor(device);
+        ui::rotateInterface(*_window, orientation, 0);
+        navigation->view();
+        navigation->rotateToInterfaceOrientation(orientation, 0, _window->applicationFrame());
+    }
     // A controller whose view stands directly in the window is the one that rotates.
     _window->addSubview(navigation->view());
 }

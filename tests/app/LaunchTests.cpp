@@ -6,7 +6,10 @@
 #include "platform/net/Settings.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/BetaSDK.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/StackedPanelsController.h"
 #include "platform/ui/Window.h"
 #include "plugin/TQWPMedia.h"
 #include "screens/FirstViewController.h"
@@ -126,6 +129,28 @@ TEST_F(LaunchTest, PadShowsMainControllerInAnSVNavigationControllerWithoutItsBar
     EXPECT_EQ(overlay->superview(), navigation->view());
     EXPECT_EQ(navigation->view()->subviews().back(), overlay);
     EXPECT_EQ(application().statusBarStyle(), ui::StatusBarStyle::Default);
+}
+
+// Held sideways, the iPad shows its root turned from the start, under the landscape launch
+// picture.
+TEST_F(LaunchTest, PadHeldSidewaysShowsItsRootTurnedUnderTheLandscapeLaunchPicture)
+{
+    setDevice(foundation::DeviceProfile::ipad());
+    struct HeldSideways {
+        HeldSideways() { ui::Device::current().setOrientation(ui::DeviceOrientation::LandscapeLeft); }
+        ~HeldSideways() { ui::Device::current().setOrientation(ui::DeviceOrientation::Portrait); }
+    } heldSideways;
+    launch();
+
+    EXPECT_EQ(delegate()->window()->frame(), gfx::Rect(0, 0, 1024, 768));
+    auto root = delegate()->mainController();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->interfaceOrientation(), ui::interfaceOrientationFor(ui::DeviceOrientation::LandscapeLeft));
+    EXPECT_EQ(root->view()->bounds().size, gfx::Size(1024, 748));
+    EXPECT_EQ(root->mainStack()->view()->frame().width(), 1024);
+    auto overlay = delegate()->loaderImageView();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->image(), gfx::Image::imageNamed("Default-Landscape.png"));
 }
 
 TEST_F(LaunchTest, TheBetaSDKStartsOnlyWithATeamTokenAndLaunchingGoesOnWithout)
