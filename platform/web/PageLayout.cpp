@@ -347,6 +347,28 @@ public:
         _drawing = nullptr;
     }
 
+    // The end of the text that fits the element's content box in the element's font.
+    static std::string_view fittingEnd(std::string_view text, litehtml::element& element)
+    {
+        const int room = element.width() - element.content_margins_width();
+        const auto handle = element.get_font();
+        if (!handle || room <= 0)
+            return text;
+        PageFont& font = fontOf(handle);
+        double used = 0;
+        size_t start = text.size();
+        while (start > 0) {
+            size_t previous = start - 1;
+            while (previous > 0 && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80)
+                --previous;
+            used += font.width(std::string(text.substr(previous, start - previous)));
+            if (used > room)
+                break;
+            start = previous;
+        }
+        return text.substr(start);
+    }
+
     std::optional<std::string> resolved(const char* src, const char* baseurl) const
     {
         if (!src || !*src)
@@ -540,12 +562,14 @@ std::optional<gfx::Rect> PageLayout::textFieldRect(size_t field)
     return markedRect<Container>(_container->document(), HTMLDocument::textFieldAttribute, field);
 }
 
-bool PageLayout::setTextFieldText(size_t field, std::string_view text)
+bool PageLayout::setTextFieldText(size_t field, std::string_view text, bool singleLine)
 {
     auto& document = _container->document();
     const auto element = markedElement(document, HTMLDocument::textFieldAttribute, field);
     if (!element)
         return false;
+    if (singleLine)
+        text = Container::fittingEnd(text, *element);
     element->clearRecursive();
     for (const auto& child : textElements(text, document)) {
         element->appendChild(child);

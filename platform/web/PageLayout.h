@@ -62,8 +62,9 @@ public:
     std::optional<gfx::Rect> textFieldRect(size_t field);
 
     // Puts the text in place of what the document's text field with that index shows; the
-    // next layout places it. False when the field is not drawn.
-    bool setTextFieldText(size_t field, std::string_view text);
+    // next layout places it. A single-line field shows the end of the text that fits it, as
+    // phones show the text being typed. False when the field is not drawn.
+    bool setTextFieldText(size_t field, std::string_view text, bool singleLine);
     // The text the field shows, nothing when it is not drawn.
     std::optional<std::string> textFieldText(size_t field);
 

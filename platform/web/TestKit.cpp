@@ -15,28 +15,31 @@ struct WebViewTesting {
 
     static bool tapLink(WebView& webView, size_t index)
     {
-        if (!webView._document || index >= webView._document->links().size())
-            return false;
-        if (!tapDrawn(webView, webView._layout ? webView._layout->linkRect(index) : std::nullopt))
-            webView.activateLink(index);
-        return true;
+        const size_t count = webView._document ? webView._document->links().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::linkRect, &WebView::activateLink);
     }
 
     static bool submitForm(WebView& webView, size_t index)
     {
-        if (!webView._document || index >= webView._document->forms().size())
-            return false;
-        if (!tapDrawn(webView, webView._layout ? webView._layout->submitControlRect(index) : std::nullopt))
-            webView.submitForm(index);
-        return true;
+        const size_t count = webView._document ? webView._document->forms().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::submitControlRect, &WebView::submitForm);
     }
 
     static bool tapTextField(WebView& webView, size_t index)
     {
-        if (!webView._document || index >= webView._document->textFields().size())
+        const size_t count = webView._document ? webView._document->textFields().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::textFieldRect, &WebView::editTextField);
+    }
+
+    // A tap on the drawn box of the page's item with that index (links, forms or text
+    // fields, of which the page has `count`), else its activation.
+    static bool tapOrActivate(WebView& webView, size_t index, size_t count,
+        std::optional<gfx::Rect> (PageLayout::*rect)(size_t), void (WebView::*activate)(size_t))
+    {
+        if (index >= count)
             return false;
-        if (!tapDrawn(webView, webView._layout ? webView._layout->textFieldRect(index) : std::nullopt))
-            webView.editTextField(index);
+        if (!tapDrawn(webView, webView._layout ? (webView._layout.get()->*rect)(index) : std::nullopt))
+            (webView.*activate)(index);
         return true;
     }
 

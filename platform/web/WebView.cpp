@@ -637,7 +637,8 @@ void WebView::textFieldChanged(size_t index, const std::string& text)
     if (!_document || !_layout || index >= _textFieldValues.size())
         return;
     _textFieldValues[index] = text;
-    if (_layout->setTextFieldText(index, shownFieldText(text, _document->textFields()[index].secure)))
+    const HTMLTextField& field = _document->textFields()[index];
+    if (_layout->setTextFieldText(index, shownFieldText(text, field.secure), !field.multiline))
         layoutPage();
 }
 

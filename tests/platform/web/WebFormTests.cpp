@@ -97,6 +97,8 @@ TEST_F(WebFormTest, AFormSendsWhatWasTypedIntoItsFields)
         {R"(<form action="/comment" method="post"><input type="email" name="mail"><input type="hidden" name="id" value="7">
             <textarea name="text">Hi</textarea><input type="submit"></form>)",
             {"ann@example.org", "\n\nsecond\n"}, "/comment", "mail=ann%40example.org&id=7&text=Hi%0A%0Asecond%0A"},
+        {R"(<form action="/find"><input name="q"><input type="submit"></form>)", {std::string(50, 'a') + "end"}, "/find",
+            "q=" + std::string(50, 'a') + "end"},
         {R"(<form action="/find"><input name="q"><input type="search" name="s" value="x"><input type="submit"></form>)",
             {"\xC3\xA9\b\b", "y"}, "/find", "q=&s=xy"},
     };
@@ -165,9 +167,19 @@ TEST_F(WebFormTest, TheDrawnFieldShowsItsValueAndAPasswordShowsBullets)
     ui::testing::pressBackspace();
     EXPECT_EQ(web::testing::shownText(*webView, 1), bullet + bullet + bullet);
     EXPECT_EQ(webView->scrollView()->contentSize().height, heightBefore);
+
+    // A text longer than the field shows its end, where the typing goes.
+    advance(1);
+    ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
+    ui::testing::typeText(" is typing a long line into a short field");
+    const std::string shown = web::testing::shownText(*webView, 0);
+    EXPECT_LT(shown.size(), std::string(" is typing a long line into a short field").size());
+    EXPECT_GT(shown.size(), 5u);
+    EXPECT_TRUE(std::string("Ann Lee is typing a long line into a short field").ends_with(shown)) << shown;
 }
 
-// A textarea grows with the lines typed into it: the page is laid out again.
+// A textarea grows with the lines typed into it, and wraps long ones: the page is laid out
+// again.
 TEST_F(WebFormTest, LinesTypedIntoATextareaLayThePageOutAgain)
 {
     show(R"(<form action="/comment" method="post"><textarea name="text"></textarea></form><p>Below</p>)");
@@ -176,6 +188,12 @@ TEST_F(WebFormTest, LinesTypedIntoATextareaLayThePageOutAgain)
     ui::testing::typeText("one\ntwo\nthree\nfour");
     EXPECT_EQ(web::testing::shownText(*webView, 0), "one\ntwo\nthree\nfour");
     EXPECT_GT(webView->scrollView()->contentSize().height, heightBefore + 30);
+
+    // A long line wraps within the page instead of widening it.
+    const double heightWithFourLines = webView->scrollView()->contentSize().height;
+    ui::testing::typeText(" and a line far too long for the width of the view, which wraps onto more lines");
+    EXPECT_EQ(webView->scrollView()->contentSize().width, 320);
+    EXPECT_GT(webView->scrollView()->contentSize().height, heightWithFourLines);
     EXPECT_TRUE(delegate->calls.empty());
 }
 
