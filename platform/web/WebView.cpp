@@ -455,6 +455,8 @@ void WebView::finish(uint64_t generation)
     _document = std::move(_arrivingDocument);
     _documentURL = std::move(_arrivingURL);
     _baseURL = baseOf(*_document, _documentURL);
+    // A field tapped while this page was loading belonged to the page it replaces.
+    _fieldEditor->endEditing();
     _textFieldValues.clear();
     for (const auto& field : _document->textFields())
         _textFieldValues.push_back(field.initialValue);

@@ -256,8 +256,20 @@ TEST_F(WebFormTest, EditingEndsAtATapElsewhereANewLoadOrTheViewsEnd)
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(server().requestsFor("/find").back().target, "/find?q=old");
 
-    webView->goBack();
+    // A field of the shown page tapped while the next one loads: the next one ends it.
+    Reply held = page(R"(<form action="/find"><input name="other"></form>)");
+    held.held = true;
+    server().reply("/next", held);
+    show(R"(<form action="/find"><input name="q" value="old"></form>)");
+    webView->loadRequest(web::URLRequest(url("/next")));
+    ASSERT_TRUE(waitForCalls(delegate->calls.size() + 2));
+    advance(1);
+    ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
+    server().releaseHeldReply();
     ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(typing());
+    EXPECT_EQ(web::testing::shownText(*webView, 0), "\xC2\xA0");
+
     ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
     ui::testing::typeText("x");
     std::weak_ptr<web::WebView> weak = webView;
