@@ -26,8 +26,11 @@ bool FieldEditor::resignFirstResponder()
         return true;
     if (!ui::Responder::resignFirstResponder())
         return false;
+    auto ended = std::move(_handlers.ended);
     _handlers = {};
     ui::TextInputKeyboard::inputEndedEditing();
+    if (ended)
+        ended();
     return true;
 }
 

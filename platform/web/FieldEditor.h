@@ -13,8 +13,9 @@ namespace web {
 // responder for that time, which brings the keyboard up as phones do for a page's fields.
 // Typing appends at the end and the delete key takes the last character away, as the
 // platform's own text fields do; the return key adds a line break in a multi-line field and
-// otherwise ends the editing and says so. The new text goes to the handlers, which hold
-// what they serve weakly. Main thread only.
+// otherwise ends the editing and says so. The new text, and the end of the editing, go to
+// the handlers, which hold what they serve weakly; moving the editing to another field is
+// no end. Main thread only.
 class FieldEditor final : public ui::Responder, public ui::KeyInput, public std::enable_shared_from_this<FieldEditor> {
 public:
     // The longest text a field takes; typing beyond it is dropped.
@@ -23,6 +24,7 @@ public:
     struct Handlers {
         std::function<void(const std::string&)> changed;
         std::function<void()> returned;
+        std::function<void()> ended;
     };
 
     // Starts editing a field that holds the text, or moves the editing to it; false when

@@ -24,6 +24,8 @@ gfx::Color colorOf(const litehtml::web_color& color)
     return gfx::Color(color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
 }
 
+constexpr const char* noBreakSpace = "\xC2\xA0";
+
 gfx::Rect rectOf(const litehtml::position& position)
 {
     return gfx::Rect(position.x, position.y, position.width, position.height);
@@ -571,7 +573,11 @@ bool PageLayout::setTextFieldText(size_t field, std::string_view text, bool sing
     if (singleLine)
         text = Container::fittingEnd(text, *element);
     element->clearRecursive();
-    for (const auto& child : textElements(text, document)) {
+    auto children = textElements(text, document);
+    // The empty line after a final line break keeps its height, as the caret stands on it.
+    if (text.ends_with('\n'))
+        children.push_back(std::make_shared<litehtml::el_text>(noBreakSpace, document));
+    for (const auto& child : children) {
         element->appendChild(child);
         child->parse_styles();
     }
@@ -586,6 +592,26 @@ std::optional<std::string> PageLayout::textFieldText(size_t field)
     litehtml::tstring text;
     element->get_text(text);
     return text;
+}
+
+std::optional<gfx::Rect> PageLayout::textFieldCaretRect(size_t field)
+{
+    const auto element = markedElement(_container->document(), HTMLDocument::textFieldAttribute, field);
+    if (!element)
+        return std::nullopt;
+    const litehtml::position box = element->get_placement();
+    const double lineHeight = std::max(1, element->line_height());
+    const auto count = element->get_children_count();
+    const auto last = count > 0 ? element->get_child(int(count - 1)) : nullptr;
+    litehtml::tstring lastText;
+    if (last)
+        last->get_text(lastText);
+    if (!last)
+        return gfx::Rect(box.x, box.y, 0, lineHeight);
+    // A line without text holds a no-break space: the caret stands before it.
+    const litehtml::position end = last->get_placement();
+    const double x = lastText == noBreakSpace ? end.x : end.x + end.width;
+    return gfx::Rect(x, end.y, 0, end.height > 0 ? end.height : lineHeight);
 }
 
 std::optional<gfx::Rect> PageLayout::anchorRect(const std::string& name)

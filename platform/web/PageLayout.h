@@ -67,6 +67,9 @@ public:
     bool setTextFieldText(size_t field, std::string_view text, bool singleLine);
     // The text the field shows, nothing when it is not drawn.
     std::optional<std::string> textFieldText(size_t field);
+    // Where a caret after the end of the field's shown text stands: no width, a line's
+    // height. Nothing when the field is not drawn.
+    std::optional<gfx::Rect> textFieldCaretRect(size_t field);
 
     class Container;
 

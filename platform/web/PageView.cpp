@@ -4,11 +4,36 @@
 
 namespace web {
 
+namespace {
+
+// The blue of a phone's text caret.
+constexpr gfx::Color caretColor(0.26, 0.42, 0.95);
+
+} // namespace
+
 void PageView::setLayout(std::shared_ptr<PageLayout> layout, double scale)
 {
     _layout = std::move(layout);
     _scale = scale > 0 ? scale : 1;
     setNeedsDisplay();
+}
+
+void PageView::setCaretField(std::optional<size_t> field)
+{
+    if (field == _caretField)
+        return;
+    _caretField = field;
+    setNeedsDisplay();
+}
+
+std::optional<gfx::Rect> PageView::caretRect() const
+{
+    if (!_layout || !_caretField)
+        return std::nullopt;
+    const auto caret = _layout->textFieldCaretRect(*_caretField);
+    if (!caret)
+        return std::nullopt;
+    return gfx::Rect(caret->origin.x * _scale - caretWidth / 2, caret->origin.y * _scale, caretWidth, caret->size.height * _scale);
 }
 
 void PageView::drawRect(gfx::Context& context, const gfx::Rect& rect)
@@ -25,6 +50,10 @@ void PageView::drawRect(gfx::Context& context, const gfx::Rect& rect)
     _layout->draw(context,
         gfx::Rect(visible.origin.x / _scale, visible.origin.y / _scale, visible.size.width / _scale, visible.size.height / _scale));
     context.restoreGState();
+    if (const auto caret = caretRect(); caret && caret->intersects(visible)) {
+        context.setFillColor(caretColor);
+        context.fillRect(*caret);
+    }
 }
 
 } // namespace web

@@ -55,11 +55,30 @@ struct WebViewTesting {
         auto window = webView.window();
         if (!window || !rect)
             return false;
-        const double scale = webView._scale;
-        const gfx::Rect scaled(rect->origin.x * scale, rect->origin.y * scale, rect->size.width * scale, rect->size.height * scale);
+        const gfx::Rect scaled = webView.scaledToView(*rect);
         webView._scrollView->scrollRectToVisible(scaled, false);
         const gfx::Point spot {scaled.origin.x + std::min(scaled.size.width / 2, 4.0), scaled.origin.y + scaled.size.height / 2};
         return ui::testing::tapAt(window, webView._pageView->convertPointToView(spot, nullptr));
+    }
+
+    static std::optional<gfx::Rect> textFieldFrame(WebView& webView, size_t textField)
+    {
+        const auto rect = webView._layout ? webView._layout->textFieldRect(textField) : std::nullopt;
+        if (!rect)
+            return std::nullopt;
+        return inWindow(webView, webView.scaledToView(*rect));
+    }
+
+
+    static std::optional<gfx::Rect> caretFrame(WebView& webView)
+    {
+        const auto caret = webView._pageView->caretRect();
+        return caret ? inWindow(webView, *caret) : caret;
+    }
+
+    static gfx::Rect inWindow(WebView& webView, const gfx::Rect& pageRect)
+    {
+        return webView._pageView->convertRectToView(pageRect, webView.window() ? nullptr : &webView);
     }
 
     static bool followFrame(WebView& webView, size_t index)
@@ -110,6 +129,16 @@ bool tapTextField(WebView& webView, size_t index)
 std::string shownText(WebView& webView, size_t textField)
 {
     return WebViewTesting::shownText(webView, textField);
+}
+
+std::optional<gfx::Rect> textFieldFrame(WebView& webView, size_t textField)
+{
+    return WebViewTesting::textFieldFrame(webView, textField);
+}
+
+std::optional<gfx::Rect> caretFrame(WebView& webView)
+{
+    return WebViewTesting::caretFrame(webView);
 }
 
 bool followFrame(WebView& webView, size_t index)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/foundation/URL.h"
+#include "platform/graphics/Rect.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace web {
@@ -26,6 +28,10 @@ bool submitForm(WebView& webView, size_t index);
 bool tapTextField(WebView& webView, size_t index);
 // The text that the drawn page shows in that text field, "" when it shows none.
 std::string shownText(WebView& webView, size_t textField);
+// Where the drawn page shows that text field, and the caret of the field being edited,
+// in window coordinates (the web view's own when it is in none); nothing when not drawn.
+std::optional<gfx::Rect> textFieldFrame(WebView& webView, size_t textField);
+std::optional<gfx::Rect> caretFrame(WebView& webView);
 // Offers the load of the page's frame with that index.
 bool followFrame(WebView& webView, size_t index);
 // A main-frame navigation that a script would start.

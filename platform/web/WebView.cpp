@@ -6,8 +6,10 @@
 #include "platform/net/ErrorCode.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
 #include "platform/web/FieldEditor.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/PageLayout.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace web {
 
@@ -26,6 +29,8 @@ constexpr size_t maximumStylesheets = 8;
 constexpr size_t maximumStylesheetBytes = 512 * 1024;
 constexpr int maximumRedirects = 5;
 constexpr double shadowHeight = 20;
+// Between an edited field and the keyboard's top edge.
+constexpr double fieldMarginAboveKeyboard = 8;
 
 // The link activation recognises together with any tap recogniser a screen adds.
 class SimultaneousRecognition final : public ui::GestureRecognizerDelegate {
@@ -631,7 +636,81 @@ void WebView::editTextField(size_t index)
                 self->submitForm(*form);
         };
     }
-    _fieldEditor->beginEditing(_textFieldValues[index], field.multiline, std::move(handlers));
+    handlers.ended = [weak] {
+        if (auto self = weak.lock())
+            self->editingEnded();
+    };
+    const auto previous = std::exchange(_editedField, index);
+    if (!_fieldEditor->beginEditing(_textFieldValues[index], field.multiline, std::move(handlers))) {
+        _editedField = previous;
+        return;
+    }
+    _pageView->setCaretField(index);
+    if (!_keyboardObservation.isActive()) {
+        _keyboardObservation = foundation::NotificationCenter::defaultCenter().addObserver(ui::KeyboardWillShowNotification,
+            nullptr, [weak](const foundation::Notification&) {
+                if (auto self = weak.lock())
+                    self->revealEditedField();
+            });
+    }
+    revealEditedField();
+}
+
+// The smallest scroll that puts the edited field's bottom above the keyboard's top edge
+// (its top kept in view), within the page; a field already in view does not move it.
+void WebView::revealEditedField()
+{
+    auto window = this->window();
+    const auto& keyboard = ui::Keyboard::shared();
+    if (!_editedField || !_layout || !window || !keyboard.isVisible())
+        return;
+    const auto field = _layout->textFieldRect(*_editedField);
+    if (!field)
+        return;
+    // The keyboard's frame is in the portrait screen's coordinates; it stands on the
+    // window's bottom edge as the interface is turned.
+    const gfx::Rect frame = keyboard.frame();
+    const double keyboardHeight = foundation::isLandscape(keyboard.orientation()) ? frame.size.width : frame.size.height;
+    const double keyboardTop = _scrollView->convertPointFromView(gfx::Point {0, window->bounds().maxY() - keyboardHeight}, nullptr).y;
+    const gfx::Rect shown = _scrollView->bounds();
+    const gfx::Rect box = scaledToView(*field);
+    const double visibleBottom = std::min(shown.maxY(), keyboardTop) - fieldMarginAboveKeyboard;
+    if (box.maxY() <= visibleBottom)
+        return;
+    const double offset = shown.minY() + std::min(box.maxY() - visibleBottom, box.minY() - shown.minY());
+    if (offset > _scrollView->maximumContentOffset().y)
+        setKeyboardInset(std::max(0.0, shown.maxY() - keyboardTop));
+    const double target = std::clamp(offset, _scrollView->minimumContentOffset().y, _scrollView->maximumContentOffset().y);
+    if (target != shown.minY())
+        _scrollView->setContentOffset(gfx::Point {shown.minX(), target}, true);
+}
+
+gfx::Rect WebView::scaledToView(const gfx::Rect& pageRect) const
+{
+    return gfx::Rect(pageRect.origin.x * _scale, pageRect.origin.y * _scale, pageRect.size.width * _scale, pageRect.size.height * _scale);
+}
+
+void WebView::setKeyboardInset(double inset)
+{
+    gfx::EdgeInsets insets = _scrollView->contentInset();
+    insets.bottom += inset - _keyboardInset;
+    _keyboardInset = inset;
+    _scrollView->setContentInset(insets);
+}
+
+// The room below the page goes with the keyboard; a page scrolled into it comes back.
+void WebView::editingEnded()
+{
+    _editedField.reset();
+    _pageView->setCaretField(std::nullopt);
+    _keyboardObservation.remove();
+    if (_keyboardInset == 0)
+        return;
+    setKeyboardInset(0);
+    const gfx::Point offset = _scrollView->contentOffset();
+    const double maximum = _scrollView->maximumContentOffset().y;
+    if (offset.y > maximum)
+        _scrollView->setContentOffset(gfx::Point {offset.x, maximum}, true);
 }
 
 void WebView::textFieldChanged(size_t index, const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "platform/web/URLRequest.h"
 #include "platform/web/WebViewDelegate.h"
@@ -51,7 +52,9 @@ enum class WebViewErrorCode {
 // fails with the cancellation error. Taps on links and submit controls navigate; a tap
 // recogniser that a screen adds beside them fires as well. A tap on a text field brings the
 // keyboard up and typing goes into the field until a tap elsewhere on the page or a new
-// load; a form sends what was typed. Main thread only.
+// load; a form sends what was typed. While a field is edited it shows a caret after its
+// text, and the page scrolls (animated) just enough that the field stands above the
+// keyboard, as phones do. Main thread only.
 //
 // Subviews: the scroll view first (page content, and two image views for the page's edge
 // shadows).
@@ -123,6 +126,11 @@ private:
     void submitForm(size_t index);
     void editTextField(size_t index);
     void textFieldChanged(size_t index, const std::string& text);
+    // A rectangle of the page (its CSS pixels) in the page view's points.
+    gfx::Rect scaledToView(const gfx::Rect& pageRect) const;
+    void revealEditedField();
+    void setKeyboardInset(double inset);
+    void editingEnded();
     void offerFrame(size_t index);
     void scrollToAnchor(const std::string& name);
     std::optional<foundation::URL> resolve(const std::string& reference) const;
@@ -157,6 +165,11 @@ private:
     // What the reader has typed into the shown page's text fields, by their index.
     std::vector<std::string> _textFieldValues;
     std::shared_ptr<FieldEditor> _fieldEditor;
+    std::optional<size_t> _editedField;
+    // While a field is edited: the keyboard's changes, and the room added below the page
+    // so that a field near its end can stand above the keyboard.
+    foundation::ObservationToken _keyboardObservation;
+    double _keyboardInset = 0;
 
     std::vector<std::shared_ptr<HistoryEntry>> _backList;
     std::vector<std::shared_ptr<HistoryEntry>> _forwardList;

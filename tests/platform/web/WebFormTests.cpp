@@ -64,6 +64,11 @@ protected:
         ui::testing::typeText(keys.substr(start));
     }
 
+    // The keyboard's top edge in the window, the window being portrait.
+    double keyboardTop() const { return window->bounds().maxY() - ui::Keyboard::shared().frame().size.height; }
+    gfx::Rect fieldFrame(size_t field) const { return web::testing::textFieldFrame(*webView, field).value_or(gfx::Rect()); }
+    double offset() const { return webView->scrollView()->contentOffset().y; }
+
     static bool typing() { return dynamic_cast<ui::KeyInput*>(ui::Responder::firstResponder().get()) != nullptr; }
     static bool keyboardUp() { return ui::Keyboard::shared().isVisible(); }
 
@@ -280,6 +285,128 @@ TEST_F(WebFormTest, EditingEndsAtATapElsewhereANewLoadOrTheViewsEnd)
     EXPECT_FALSE(typing());
     EXPECT_FALSE(keyboardUp());
     EXPECT_FALSE(ui::testing::typeText("y"));
+}
+
+// A tapped field behind the keyboard scrolls, animated, to just above its top edge, never
+// past the page's end: a page too short for that gets room below it while the keyboard is
+// up, and loses it when the editing ends. A field in view leaves the page where it is.
+TEST_F(WebFormTest, AFieldTappedBehindTheKeyboardScrollsAboveIt)
+{
+    const std::string field = R"(<form action="/f"><input name="q"></form>)";
+    const std::string tall = R"(<div style="height:1000px"></div>)";
+    struct Case {
+        std::string page;
+        bool scrolls;
+        bool needsRoom;
+    };
+    const std::vector<Case> cases = {
+        {field + tall + tall, false, false},
+        {tall + field + tall + tall, true, false},
+        {tall + field, true, true},
+        {R"(<div style="height:400px"></div>)" + field, true, true},
+    };
+    for (const auto& c : cases) {
+        show(c.page);
+        ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
+        endTurn();
+        const double tappedAt = offset();
+        EXPECT_EQ(fieldFrame(0).maxY() > keyboardTop(), c.scrolls) << "not moved at once: " << c.page;
+        advance(1);
+        const auto& scroller = webView->scrollView();
+        if (c.scrolls) {
+            EXPECT_LE(fieldFrame(0).maxY(), keyboardTop()) << c.page;
+            EXPECT_GT(fieldFrame(0).maxY(), keyboardTop() - 16) << "just enough: " << c.page;
+        } else {
+            EXPECT_EQ(offset(), tappedAt) << c.page;
+        }
+        EXPECT_EQ(scroller->contentInset().bottom > 0, c.needsRoom) << c.page;
+        EXPECT_LE(offset(), scroller->contentSize().height + scroller->contentInset().bottom - scroller->bounds().height());
+
+        advance(1);
+        EXPECT_TRUE(ui::testing::tapAt(window, gfx::Point {160, 100}));
+        endTurn();
+        advance(1);
+        ASSERT_FALSE(typing()) << c.page;
+        EXPECT_EQ(scroller->contentInset().bottom, 0) << c.page;
+        EXPECT_LE(offset(), scroller->maximumContentOffset().y) << c.page;
+        EXPECT_GE(offset(), 0) << c.page;
+    }
+}
+
+// A keyboard that grows while a field is edited (another keyboard comes up) moves the
+// field above it again; once the editing has ended the keyboard moves the page no more.
+TEST_F(WebFormTest, TheEditedFieldFollowsTheKeyboardsChanges)
+{
+    const std::string tall = R"(<div style="height:1000px"></div>)";
+    show(tall + R"(<form action="/f"><input name="q"></form>)" + tall + tall);
+    ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
+    endTurn();
+    advance(1);
+    const double phoneKeyboardTop = keyboardTop();
+    ASSERT_LE(fieldFrame(0).maxY(), phoneKeyboardTop);
+
+    ui::Keyboard::shared().show(foundation::DeviceProfile::ipad(), foundation::InterfaceOrientation::Portrait);
+    advance(1);
+    ASSERT_LT(keyboardTop(), phoneKeyboardTop - 40);
+    EXPECT_LE(fieldFrame(0).maxY(), keyboardTop());
+    EXPECT_GT(fieldFrame(0).maxY(), keyboardTop() - 16);
+
+    webView->scrollView()->setContentOffset(gfx::Point {0, 0});
+    advance(1);
+    EXPECT_TRUE(ui::testing::tapAt(window, gfx::Point {160, 100}));
+    endTurn();
+    ASSERT_FALSE(typing());
+    ui::Keyboard::shared().show(foundation::DeviceProfile::iphone(), foundation::InterfaceOrientation::Portrait);
+    advance(1);
+    EXPECT_EQ(offset(), 0);
+}
+
+// While a field is edited a caret is drawn after its shown text, on the next line after a
+// line break in a textarea; it goes when the editing ends.
+TEST_F(WebFormTest, TheEditedFieldShowsACaretAfterItsText)
+{
+    // Below the status bar, which covers the window's top.
+    show(R"(<div style="height:40px"></div><form action="/f"><input name="q"><br><textarea name="t"></textarea></form>)");
+    EXPECT_FALSE(web::testing::caretFrame(*webView));
+    ASSERT_TRUE(web::testing::tapTextField(*webView, 0));
+    endTurn();
+    const auto empty = web::testing::caretFrame(*webView);
+    ASSERT_TRUE(empty);
+    const gfx::Rect line = fieldFrame(0);
+    EXPECT_GE(empty->minX(), line.minX() - 2);
+    EXPECT_LT(empty->maxX(), line.minX() + 8);
+    EXPECT_GE(empty->minY(), line.minY() - 1);
+    EXPECT_LE(empty->maxY(), line.maxY() + 1);
+
+    ui::testing::typeText("abc");
+    const auto typed = web::testing::caretFrame(*webView);
+    ASSERT_TRUE(typed);
+    EXPECT_GT(typed->minX(), empty->minX() + 10);
+    EXPECT_EQ(typed->minY(), empty->minY());
+    const gfx::Point spot {typed->midX(), typed->midY()};
+    auto isCaretBlue = [&] {
+        const gfx::Color pixel = ui::testing::renderKeyWindow()->pixelAt(int(spot.x), int(spot.y));
+        return pixel.blue > pixel.red + 0.4;
+    };
+    EXPECT_TRUE(isCaretBlue());
+
+    advance(1);
+    ASSERT_TRUE(web::testing::tapTextField(*webView, 1));
+    endTurn();
+    ui::testing::typeText("one\n");
+    const auto below = web::testing::caretFrame(*webView);
+    ASSERT_TRUE(below);
+    const gfx::Rect area = fieldFrame(1);
+    EXPECT_LT(below->minX(), area.minX() + 8);
+    EXPECT_GT(below->minY(), area.minY() + 8);
+    EXPECT_LE(below->maxY(), area.maxY() + 1);
+    EXPECT_FALSE(isCaretBlue()) << "the caret left the first field";
+
+    advance(1);
+    EXPECT_TRUE(ui::testing::tapAt(window, gfx::Point {160, 200}));
+    endTurn();
+    ASSERT_FALSE(typing());
+    EXPECT_FALSE(web::testing::caretFrame(*webView));
 }
 
 } // namespace web_testing
