@@ -1,5 +1,7 @@
 #include "platform/web/HTMLDocument.h"
 
+#include "platform/ui/KeyInput.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -217,6 +219,35 @@ bool isSubmitControl(const GumboElement& element)
     return false;
 }
 
+std::string inputType(const GumboElement& element)
+{
+    const char* type = attribute(element, "type");
+    return lowercased(type && *type ? type : "text");
+}
+
+bool isTextLikeInput(const GumboElement& element)
+{
+    constexpr std::array<std::string_view, 7> textTypes = {"text", "search", "email", "url", "tel", "password", "number"};
+    return element.tag == GUMBO_TAG_INPUT && isOneOf(inputType(element), textTypes);
+}
+
+bool isEditableTextField(const GumboElement& element)
+{
+    return (element.tag == GUMBO_TAG_TEXTAREA || isTextLikeInput(element)) && !attribute(element, "disabled")
+        && !attribute(element, "readonly");
+}
+
+// The initial text of a text-like input or a textarea.
+std::string initialText(const GumboNode& node)
+{
+    std::string value;
+    if (node.v.element.tag == GUMBO_TAG_TEXTAREA)
+        appendTextContent(node, value, 0);
+    else if (const char* given = attribute(node.v.element, "value"))
+        value = given;
+    return value;
+}
+
 } // namespace
 
 // Walks the parsed tree once: it collects what the web view asks about and writes the drawn
@@ -280,10 +311,15 @@ private:
                 _markup += std::string(" ") + linkAttribute + "=\"" + std::to_string(_document._links.size() - 1) + '"';
             if (isSubmitControl(element) && _formIndex)
                 _markup += std::string(" ") + formAttribute + "=\"" + std::to_string(*_formIndex) + '"';
+            markTextField(element);
             _markup += '>';
         }
         if (drawn && isOneOf(name, voidElements))
             return;
+        if (element.tag == GUMBO_TAG_TEXTAREA) {
+            _markup += escapedText(shownFieldText(initialText(node), false), false) + "</textarea>";
+            return;
+        }
 
         const bool raw = element.tag == GUMBO_TAG_STYLE;
         const bool form = element.tag == GUMBO_TAG_FORM;
@@ -311,7 +347,7 @@ private:
         if (element.tag == GUMBO_TAG_SELECT) {
             value = selectedOptionText(node);
         } else {
-            const std::string type = lowercased(attribute(element, "type") ? attribute(element, "type") : "text");
+            const std::string type = inputType(element);
             if (type == "hidden")
                 return;
             const char* given = attribute(element, "value");
@@ -321,16 +357,26 @@ private:
             } else if (type == "checkbox" || type == "radio") {
                 kind = "check";
                 value = attribute(element, "checked") ? "\xE2\x9C\x93" : "";
-            } else if (type != "password") {
+            } else {
                 value = given ? given : "";
             }
+            if (isTextLikeInput(element))
+                value = shownFieldText(value, type == "password");
         }
         _markup += std::string("<span ") + controlAttribute + "=\"" + kind + '"';
         if (const char* style = attribute(element, "style"))
             _markup += " style=\"" + escapedText(style, true) + '"';
         if (isSubmitControl(element) && _formIndex)
             _markup += std::string(" ") + formAttribute + "=\"" + std::to_string(*_formIndex) + '"';
+        markTextField(element);
         _markup += '>' + escapedText(value.empty() ? std::string("\xC2\xA0") : value, false) + "</span>";
+    }
+
+    // The text field that collect() has just added for this element.
+    void markTextField(const GumboElement& element)
+    {
+        if (isEditableTextField(element))
+            _markup += std::string(" ") + textFieldAttribute + "=\"" + std::to_string(_document._textFields.size() - 1) + '"';
     }
 
     void collect(const GumboNode& node)
@@ -399,18 +445,34 @@ private:
         }
         case GUMBO_TAG_INPUT:
         case GUMBO_TAG_TEXTAREA:
-        case GUMBO_TAG_SELECT:
+        case GUMBO_TAG_SELECT: {
+            const auto textField = addTextField(node);
             if (_formIndex)
-                addField(node);
+                addField(node, textField);
             break;
+        }
         default:
             break;
         }
     }
 
+    std::optional<size_t> addTextField(const GumboNode& node)
+    {
+        const GumboElement& element = node.v.element;
+        if (!isEditableTextField(element))
+            return std::nullopt;
+        HTMLTextField field;
+        field.initialValue = initialText(node);
+        field.multiline = element.tag == GUMBO_TAG_TEXTAREA;
+        field.secure = !field.multiline && inputType(element) == "password";
+        field.form = _formIndex;
+        _document._textFields.push_back(std::move(field));
+        return _document._textFields.size() - 1;
+    }
+
     // The field as a submission sends it with its initial value; controls that send
     // nothing unless chosen (unchecked boxes, buttons) are left out.
-    void addField(const GumboNode& node)
+    void addField(const GumboNode& node, std::optional<size_t> textField)
     {
         const GumboElement& element = node.v.element;
         const char* name = attribute(element, "name");
@@ -418,7 +480,7 @@ private:
             return;
         std::string value;
         if (element.tag == GUMBO_TAG_INPUT) {
-            const std::string type = lowercased(attribute(element, "type") ? attribute(element, "type") : "text");
+            const std::string type = inputType(element);
             if (type == "submit" || type == "image" || type == "button" || type == "reset" || type == "file")
                 return;
             if ((type == "checkbox" || type == "radio") && !attribute(element, "checked"))
@@ -426,11 +488,11 @@ private:
             const char* given = attribute(element, "value");
             value = given ? given : (type == "checkbox" || type == "radio" ? "on" : "");
         } else if (element.tag == GUMBO_TAG_TEXTAREA) {
-            appendTextContent(node, value, 0);
+            value = initialText(node);
         } else {
             value = selectedOption(node);
         }
-        _document._forms[*_formIndex].fields.push_back({name, std::move(value)});
+        _document._forms[*_formIndex].fields.push_back({name, std::move(value), textField});
     }
 
     static std::string selectedOption(const GumboNode& select) { return chosenOption(select, false); }
@@ -492,6 +554,18 @@ HTMLDocument HTMLDocument::parse(std::string_view html)
 bool HTMLDocument::hasAnchor(std::string_view name) const
 {
     return std::find(_anchors.begin(), _anchors.end(), name) != _anchors.end();
+}
+
+std::string shownFieldText(std::string_view value, bool secure)
+{
+    if (value.empty())
+        return "\xC2\xA0";
+    if (!secure)
+        return std::string(value);
+    std::string bullets;
+    for (size_t i = 0; i < value.size(); i += ui::characterLength(static_cast<unsigned char>(value[i])))
+        bullets += "\xE2\x80\xA2";
+    return bullets;
 }
 
 std::string lowercased(std::string_view text)

@@ -15,7 +15,22 @@ struct HTMLLink {
 
 struct HTMLFormField {
     std::string name;
+    // The initial value.
     std::string value;
+    // The text field of the document that the reader types this value into, if any.
+    std::optional<size_t> textField;
+};
+
+// A field the reader can type into: a text-like input or a textarea that is neither
+// disabled nor readonly.
+struct HTMLTextField {
+    std::string initialValue;
+    // A textarea: the return key adds a line break instead of submitting.
+    bool multiline = false;
+    // A password field: drawn as bullets.
+    bool secure = false;
+    // The form that Return in a single-line field submits.
+    std::optional<size_t> form;
 };
 
 struct HTMLForm {
@@ -52,6 +67,9 @@ public:
     static constexpr const char* formAttribute = "data-web-form";
     // Form controls are drawn as boxes with this attribute ("field", "button", "check").
     static constexpr const char* controlAttribute = "data-web-control";
+    // Text fields are marked with their index among the document's text fields; their
+    // drawn text is the field's shown text.
+    static constexpr const char* textFieldAttribute = "data-web-text-field";
 
     static HTMLDocument parse(std::string_view html);
 
@@ -61,6 +79,7 @@ public:
     const std::vector<HTMLLink>& links() const { return _links; }
     const std::vector<std::string>& frameSources() const { return _frameSources; }
     const std::vector<HTMLForm>& forms() const { return _forms; }
+    const std::vector<HTMLTextField>& textFields() const { return _textFields; }
     const std::optional<HTMLMetaRefresh>& metaRefresh() const { return _metaRefresh; }
     const std::vector<std::string>& stylesheetHrefs() const { return _stylesheetHrefs; }
     // The content of the meta viewport, when the page has one.
@@ -77,12 +96,17 @@ private:
     std::vector<HTMLLink> _links;
     std::vector<std::string> _frameSources;
     std::vector<HTMLForm> _forms;
+    std::vector<HTMLTextField> _textFields;
     std::optional<HTMLMetaRefresh> _metaRefresh;
     std::vector<std::string> _stylesheetHrefs;
     std::optional<std::string> _viewport;
     std::vector<std::string> _anchors;
     std::string _drawnMarkup;
 };
+
+// What a text field with that value shows: its text, a bullet per character for a
+// password, and a no-break space when it is empty, so that the field keeps a line's height.
+std::string shownFieldText(std::string_view value, bool secure);
 
 // Blanks (space, tab, line breaks) collapsed to one space and trimmed.
 std::string collapseBlanks(std::string_view text);

@@ -51,6 +51,7 @@ col { display: table-column; }
 colgroup { display: table-column-group; }
 textarea, button, span[data-web-control] { display: inline-block; font-size: 13px; border: 1px solid #a0a0a0;
     padding: 2px 4px; background-color: white; color: black; text-decoration: none; white-space: pre; }
+textarea { white-space: pre-wrap; }
 span[data-web-control="field"] { width: 12em; overflow: hidden; }
 button, span[data-web-control="button"] { background-color: #e8e8e8; border-radius: 3px; }
 br { display: block; }

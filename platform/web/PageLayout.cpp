@@ -5,6 +5,7 @@
 #include "platform/web/MasterStyleSheet.h"
 
 #include <litehtml.h>
+#include <litehtml/el_space.h>
 
 #include <algorithm>
 #include <array>
@@ -346,6 +347,28 @@ public:
         _drawing = nullptr;
     }
 
+    // The end of the text that fits the element's content box in the element's font.
+    static std::string_view fittingEnd(std::string_view text, litehtml::element& element)
+    {
+        const int room = element.width() - element.content_margins_width();
+        const auto handle = element.get_font();
+        if (!handle || room <= 0)
+            return text;
+        PageFont& font = fontOf(handle);
+        double used = 0;
+        size_t start = text.size();
+        while (start > 0) {
+            size_t previous = start - 1;
+            while (previous > 0 && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80)
+                --previous;
+            used += font.width(std::string(text.substr(previous, start - previous)));
+            if (used > room)
+                break;
+            start = previous;
+        }
+        return text.substr(start);
+    }
+
     std::optional<std::string> resolved(const char* src, const char* baseurl) const
     {
         if (!src || !*src)
@@ -469,6 +492,10 @@ PageLayout::Activation PageLayout::activationAt(gfx::Point point)
                 activation.form = size_t(std::strtoul(form, nullptr, 10));
                 break;
             }
+            if (const char* field = element->get_attr(HTMLDocument::textFieldAttribute)) {
+                activation.textField = size_t(std::strtoul(field, nullptr, 10));
+                break;
+            }
         }
     }
     return activation;
@@ -476,19 +503,46 @@ PageLayout::Activation PageLayout::activationAt(gfx::Point point)
 
 namespace {
 
-// The drawn box of the first element that carries the marking attribute with that index.
-template <typename Container>
-std::optional<gfx::Rect> markedRect(litehtml::document::ptr& document, const char* attribute, size_t index)
+// The first element that carries the marking attribute with that index.
+litehtml::element::ptr markedElement(litehtml::document::ptr& document, const char* attribute, size_t index)
 {
     if (!document || !document->root())
-        return std::nullopt;
+        return nullptr;
     const std::string wanted = std::to_string(index);
     for (const auto& element : document->root()->select_all(std::string("[") + attribute + "]")) {
         const char* value = element->get_attr(attribute);
         if (value && wanted == value)
-            return Container::drawnRect(*element, 0);
+            return element;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// Where that element is drawn.
+template <typename Container>
+std::optional<gfx::Rect> markedRect(litehtml::document::ptr& document, const char* attribute, size_t index)
+{
+    const auto element = markedElement(document, attribute, index);
+    return element ? Container::drawnRect(*element, 0) : std::nullopt;
+}
+
+// The text as the layout engine holds parsed text: each word a text element, each blank
+// a space element (a line break among them, in a field that keeps them).
+std::vector<litehtml::element::ptr> textElements(std::string_view text, const litehtml::document::ptr& document)
+{
+    std::vector<litehtml::element::ptr> elements;
+    std::string word;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            if (!word.empty())
+                elements.push_back(std::make_shared<litehtml::el_text>(std::exchange(word, {}).c_str(), document));
+            elements.push_back(std::make_shared<litehtml::el_space>(std::string(1, c).c_str(), document));
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        elements.push_back(std::make_shared<litehtml::el_text>(word.c_str(), document));
+    return elements;
 }
 
 } // namespace
@@ -501,6 +555,37 @@ std::optional<gfx::Rect> PageLayout::linkRect(size_t index)
 std::optional<gfx::Rect> PageLayout::submitControlRect(size_t form)
 {
     return markedRect<Container>(_container->document(), HTMLDocument::formAttribute, form);
+}
+
+std::optional<gfx::Rect> PageLayout::textFieldRect(size_t field)
+{
+    return markedRect<Container>(_container->document(), HTMLDocument::textFieldAttribute, field);
+}
+
+bool PageLayout::setTextFieldText(size_t field, std::string_view text, bool singleLine)
+{
+    auto& document = _container->document();
+    const auto element = markedElement(document, HTMLDocument::textFieldAttribute, field);
+    if (!element)
+        return false;
+    if (singleLine)
+        text = Container::fittingEnd(text, *element);
+    element->clearRecursive();
+    for (const auto& child : textElements(text, document)) {
+        element->appendChild(child);
+        child->parse_styles();
+    }
+    return true;
+}
+
+std::optional<std::string> PageLayout::textFieldText(size_t field)
+{
+    const auto element = markedElement(_container->document(), HTMLDocument::textFieldAttribute, field);
+    if (!element)
+        return std::nullopt;
+    litehtml::tstring text;
+    element->get_text(text);
+    return text;
 }
 
 std::optional<gfx::Rect> PageLayout::anchorRect(const std::string& name)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace web {
 
@@ -44,11 +45,12 @@ public:
     // Draws the part of the page within the clip (page coordinates) at the context's origin.
     void draw(gfx::Context& context, const gfx::Rect& clip);
 
-    // What a tap at the point activates: the index of the document's link, or of the form
-    // whose submit control it is.
+    // What a tap at the point activates: the index of the document's link, of the form
+    // whose submit control it is, or of the text field it is in.
     struct Activation {
         std::optional<size_t> link;
         std::optional<size_t> form;
+        std::optional<size_t> textField;
     };
     Activation activationAt(gfx::Point point);
     // Where the document's link with that index, or the element with that id or anchor
@@ -57,6 +59,14 @@ public:
     // Where the first submit control of the document's form with that index is drawn.
     std::optional<gfx::Rect> submitControlRect(size_t form);
     std::optional<gfx::Rect> anchorRect(const std::string& name);
+    std::optional<gfx::Rect> textFieldRect(size_t field);
+
+    // Puts the text in place of what the document's text field with that index shows; the
+    // next layout places it. A single-line field shows the end of the text that fits it, as
+    // phones show the text being typed. False when the field is not drawn.
+    bool setTextFieldText(size_t field, std::string_view text, bool singleLine);
+    // The text the field shows, nothing when it is not drawn.
+    std::optional<std::string> textFieldText(size_t field);
 
     class Container;
 

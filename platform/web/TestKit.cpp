@@ -15,20 +15,37 @@ struct WebViewTesting {
 
     static bool tapLink(WebView& webView, size_t index)
     {
-        if (!webView._document || index >= webView._document->links().size())
-            return false;
-        if (!tapDrawn(webView, webView._layout ? webView._layout->linkRect(index) : std::nullopt))
-            webView.activateLink(index);
-        return true;
+        const size_t count = webView._document ? webView._document->links().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::linkRect, &WebView::activateLink);
     }
 
     static bool submitForm(WebView& webView, size_t index)
     {
-        if (!webView._document || index >= webView._document->forms().size())
+        const size_t count = webView._document ? webView._document->forms().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::submitControlRect, &WebView::submitForm);
+    }
+
+    static bool tapTextField(WebView& webView, size_t index)
+    {
+        const size_t count = webView._document ? webView._document->textFields().size() : 0;
+        return tapOrActivate(webView, index, count, &PageLayout::textFieldRect, &WebView::editTextField);
+    }
+
+    // A tap on the drawn box of the page's item with that index (links, forms or text
+    // fields, of which the page has `count`), else its activation.
+    static bool tapOrActivate(WebView& webView, size_t index, size_t count,
+        std::optional<gfx::Rect> (PageLayout::*rect)(size_t), void (WebView::*activate)(size_t))
+    {
+        if (index >= count)
             return false;
-        if (!tapDrawn(webView, webView._layout ? webView._layout->submitControlRect(index) : std::nullopt))
-            webView.submitForm(index);
+        if (!tapDrawn(webView, webView._layout ? (webView._layout.get()->*rect)(index) : std::nullopt))
+            (webView.*activate)(index);
         return true;
+    }
+
+    static std::string shownText(WebView& webView, size_t textField)
+    {
+        return webView._layout ? webView._layout->textFieldText(textField).value_or("") : "";
     }
 
     // A tap through the window at the left of the drawn box (page coordinates), scrolled
@@ -83,6 +100,16 @@ bool tapLink(WebView& webView, const std::string& text)
 bool submitForm(WebView& webView, size_t index)
 {
     return WebViewTesting::submitForm(webView, index);
+}
+
+bool tapTextField(WebView& webView, size_t index)
+{
+    return WebViewTesting::tapTextField(webView, index);
+}
+
+std::string shownText(WebView& webView, size_t textField)
+{
+    return WebViewTesting::shownText(webView, textField);
 }
 
 bool followFrame(WebView& webView, size_t index)

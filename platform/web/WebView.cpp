@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/web/FieldEditor.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/PageLayout.h"
 #include "platform/web/PageView.h"
@@ -87,6 +88,7 @@ WebView::WebView(const gfx::Rect& frame) : ui::View(frame)
 
 WebView::~WebView()
 {
+    _fieldEditor->endEditing();
     stopTransfers();
     if (_images)
         _images->cancel();
@@ -122,6 +124,7 @@ void WebView::setUp()
             webView->pageTapped();
     });
     _pageView->addGestureRecognizer(_linkTap);
+    _fieldEditor = std::make_shared<FieldEditor>();
 }
 
 // The view is not shared yet while it is made, so its scroll view joins it on first use.
@@ -285,6 +288,7 @@ void WebView::begin(uint64_t generation, const Navigation& navigation)
 {
     _loading = true;
     _request = navigation.request;
+    _fieldEditor->endEditing();
     record(navigation);
     if (auto delegate = this->delegate())
         delegate->webViewDidStartLoad(*this);
@@ -451,6 +455,11 @@ void WebView::finish(uint64_t generation)
     _document = std::move(_arrivingDocument);
     _documentURL = std::move(_arrivingURL);
     _baseURL = baseOf(*_document, _documentURL);
+    // A field tapped while this page was loading belonged to the page it replaces.
+    _fieldEditor->endEditing();
+    _textFieldValues.clear();
+    for (const auto& field : _document->textFields())
+        _textFieldValues.push_back(field.initialValue);
     auto weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(shared_from_this()));
     _images = std::make_shared<WebViewImages>([weak] {
         if (auto self = weak.lock())
@@ -510,7 +519,9 @@ void WebView::layoutPage()
     const gfx::Size page = _layout->layout(gfx::Size {layoutWidth, viewSize.height / _scale});
     const gfx::Size content {page.width * _scale, page.height * _scale};
     _laidOutWidth = viewSize.width;
-    _pageView->setFrame(gfx::Rect(gfx::Point(), content));
+    // At least as tall as the view, so that a tap below a short page still reaches it
+    // (and ends the editing of a field).
+    _pageView->setFrame(gfx::Rect(0, 0, content.width, std::max(content.height, viewSize.height)));
     _pageView->setLayout(_layout, _scale);
     _scrollView->setContentSize(content);
     _topShadow->setFrame(gfx::Rect(0, -shadowHeight, content.width, shadowHeight));
@@ -542,6 +553,11 @@ void WebView::pageTapped()
         return;
     const gfx::Point point = _linkTap->locationInView(_pageView.get());
     const auto activation = _layout->activationAt(gfx::Point {point.x / _scale, point.y / _scale});
+    if (activation.textField) {
+        editTextField(*activation.textField);
+        return;
+    }
+    _fieldEditor->endEditing();
     if (activation.link)
         activateLink(*activation.link);
     else if (activation.form)
@@ -580,7 +596,9 @@ void WebView::submitForm(size_t index)
     for (const auto& field : form.fields) {
         if (!encoded.empty())
             encoded += '&';
-        encoded += foundation::escapeFormValue(field.name) + '=' + foundation::escapeFormValue(field.value);
+        const bool typed = field.textField && *field.textField < _textFieldValues.size();
+        encoded += foundation::escapeFormValue(field.name) + '='
+            + foundation::escapeFormValue(typed ? _textFieldValues[*field.textField] : field.value);
     }
     URLRequest request;
     if (form.method == "POST") {
@@ -593,6 +611,37 @@ void WebView::submitForm(size_t index)
         request.setURL(foundation::URL::URLWithString(address + "?" + encoded));
     }
     navigateTo(request, WebViewNavigationType::FormSubmitted);
+}
+
+void WebView::editTextField(size_t index)
+{
+    if (!_document || index >= _document->textFields().size() || index >= _textFieldValues.size())
+        return;
+    const HTMLTextField& field = _document->textFields()[index];
+    auto weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(shared_from_this()));
+    FieldEditor::Handlers handlers;
+    handlers.changed = [weak, index](const std::string& text) {
+        if (auto self = weak.lock())
+            self->textFieldChanged(index, text);
+    };
+    // Return in a single-line field submits its form as its submit control would.
+    if (const auto form = field.form; form && !field.multiline) {
+        handlers.returned = [weak, form] {
+            if (auto self = weak.lock())
+                self->submitForm(*form);
+        };
+    }
+    _fieldEditor->beginEditing(_textFieldValues[index], field.multiline, std::move(handlers));
+}
+
+void WebView::textFieldChanged(size_t index, const std::string& text)
+{
+    if (!_document || !_layout || index >= _textFieldValues.size())
+        return;
+    _textFieldValues[index] = text;
+    const HTMLTextField& field = _document->textFields()[index];
+    if (_layout->setTextFieldText(index, shownFieldText(text, field.secure), !field.multiline))
+        layoutPage();
 }
 
 // Frames are not drawn; their loads are offered to the delegate all the same, as type other.

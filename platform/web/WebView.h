@@ -28,6 +28,7 @@ class TapGestureRecognizer;
 
 namespace web {
 
+class FieldEditor;
 class HTMLDocument;
 class PageLayout;
 class PageView;
@@ -48,7 +49,9 @@ enum class WebViewErrorCode {
 // delegate first, with why it happens, and the delegate hears of its start, its end and
 // its failure on later turns of the run loop; a new load cancels the running one, which
 // fails with the cancellation error. Taps on links and submit controls navigate; a tap
-// recogniser that a screen adds beside them fires as well. Main thread only.
+// recogniser that a screen adds beside them fires as well. A tap on a text field brings the
+// keyboard up and typing goes into the field until a tap elsewhere on the page or a new
+// load; a form sends what was typed. Main thread only.
 //
 // Subviews: the scroll view first (page content, and two image views for the page's edge
 // shadows).
@@ -118,6 +121,8 @@ private:
     void pageTapped();
     void activateLink(size_t index);
     void submitForm(size_t index);
+    void editTextField(size_t index);
+    void textFieldChanged(size_t index, const std::string& text);
     void offerFrame(size_t index);
     void scrollToAnchor(const std::string& name);
     std::optional<foundation::URL> resolve(const std::string& reference) const;
@@ -149,6 +154,9 @@ private:
     std::optional<foundation::URL> _baseURL;
     std::shared_ptr<PageLayout> _layout;
     std::shared_ptr<WebViewImages> _images;
+    // What the reader has typed into the shown page's text fields, by their index.
+    std::vector<std::string> _textFieldValues;
+    std::shared_ptr<FieldEditor> _fieldEditor;
 
     std::vector<std::shared_ptr<HistoryEntry>> _backList;
     std::vector<std::shared_ptr<HistoryEntry>> _forwardList;

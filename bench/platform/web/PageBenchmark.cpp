@@ -1,6 +1,7 @@
 // A typical article page (30 KB of HTML, three pictures already cached) at a phone's width:
 // its layout must take at most half a 16.7 ms frame, and a redraw of the part shown while
-// scrolling at most a quarter.
+// scrolling at most a quarter. A key typed into a comment box below the article lays the
+// page out again, within the same half frame.
 #include "platform/graphics/CairoContext.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/PageLayout.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::string articlePage()
+std::string articlePage(const std::string& below)
 {
     std::string page = R"(<html><head><title>An article</title><meta name="viewport" content="width=device-width">
 <style>body { font-family: Helvetica; margin: 10px; } h1 { font-size: 22px; } p { line-height: 1.4; }
@@ -29,7 +30,7 @@ std::string articlePage()
         if (++paragraph % 8 == 0 && paragraph <= 24)
             page += fmt::format("<img src=\"http://example.com/picture{}.png\">\n", paragraph / 8);
     }
-    return page + "</body></html>";
+    return page + below + "</body></html>";
 }
 
 class CachedImages final : public web::PageImageSource {
@@ -39,7 +40,7 @@ public:
 };
 
 struct Page {
-    Page() : document(web::HTMLDocument::parse(articlePage()))
+    explicit Page(const std::string& below = "") : document(web::HTMLDocument::parse(articlePage(below)))
     {
         for (int i = 1; i <= 3; ++i) {
             auto picture = gfx::CairoContext::bitmap(gfx::Size {300, 200}, 2);
@@ -91,6 +92,23 @@ void BM_RedrawWhileScrollingAtScale2(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawWhileScrollingAtScale2)->Unit(benchmark::kMillisecond);
+
+// Each key typed: the field's text put in place and the page laid out again.
+void BM_KeyTypedIntoCommentBox(benchmark::State& state)
+{
+    Page page(R"(<form action="/comment" method="post"><textarea name="comment"></textarea></form>)");
+    web::PageLayout layout(page.document, foundation::URL::URLWithString("http://example.com/"), {}, page.images);
+    layout.layout(gfx::Size {320, 480});
+    std::string text;
+    for (auto _ : state) {
+        text += text.size() % 6 == 5 ? ' ' : 'a';
+        if (text.size() > 300)
+            text.clear();
+        layout.setTextFieldText(0, text, false);
+        benchmark::DoNotOptimize(layout.layout(gfx::Size {320, 480}));
+    }
+}
+BENCHMARK(BM_KeyTypedIntoCommentBox)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -70,3 +70,29 @@ TEST(HTMLDocument, ViewportWidths)
     for (const auto& c : cases)
         EXPECT_EQ(web::viewportWidth(c.content, 320), c.width) << c.content;
 }
+
+// The fields a reader can type into, and the form values they supply.
+TEST(HTMLDocument, TextFieldsAreTheFieldsAReaderCanTypeInto)
+{
+    const auto document = HTMLDocument::parse(R"(<input name="loose" value="l">
+        <form action="/f"><input name="a" value="1"><input name="r" value="2" readonly><input name="d" disabled>
+        <input type="password" name="p"><input type="checkbox" name="c" checked><textarea name="t">line
+two</textarea><input type="NUMBER" name="n"></form>)");
+
+    const auto& fields = document.textFields();
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[0].initialValue, "l");
+    EXPECT_FALSE(fields[0].form);
+    EXPECT_EQ(fields[1].initialValue, "1");
+    EXPECT_EQ(fields[1].form, 0u);
+    EXPECT_TRUE(fields[2].secure);
+    EXPECT_TRUE(fields[3].multiline);
+    EXPECT_EQ(fields[3].initialValue, "line\ntwo");
+    EXPECT_FALSE(fields[4].multiline || fields[4].secure);
+
+    std::vector<std::pair<std::string, std::optional<size_t>>> sent;
+    for (const auto& field : document.forms().at(0).fields)
+        sent.emplace_back(field.name, field.textField);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::optional<size_t>>> {
+                        {"a", 1}, {"r", std::nullopt}, {"p", 2}, {"c", std::nullopt}, {"t", 3}, {"n", 4}}));
+}
