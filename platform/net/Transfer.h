@@ -48,13 +48,12 @@ private:
     Clock::time_point _oldest;
 };
 
-// One request's life on the network thread: the library's handle for each attempt (made
-// and configured by the thread that starts the transfer), the reply as it arrives, the
-// inactivity deadline and the retries after a time-out. It reports exactly once, through
-// its listener, on the main thread, where it goes itself to do so: the report costs no
-// more than the one block that carries it there. It keeps its owner (the request) alive
-// until then, and lets go of it only on the main thread, so that the request and whatever
-// its handlers hold never end on the network thread.
+// One request's life on the network thread: the library's handle for each attempt, the
+// reply as it arrives, the inactivity deadline and the retries after a time-out. It reports
+// exactly once, through its listener, on the main thread, where it goes itself to do so:
+// the report costs no more than the one block that carries it there. It keeps its owner
+// (the request) alive until then, and lets go of it only on the main thread, so that the
+// request and whatever its handlers hold never end on the network thread.
 class Transfer : public std::enable_shared_from_this<Transfer> {
 public:
     using Clock = std::chrono::steady_clock;
