@@ -17,6 +17,43 @@ void ensureInitialized()
 
 namespace {
 
+// As many as run at once to one server, with room for a second server.
+constexpr size_t maximumSpareHandles = 12;
+
+} // namespace
+
+HandlePool::~HandlePool()
+{
+    for (Easy* easy : _spare)
+        curl_easy_cleanup(easy);
+}
+
+Easy* HandlePool::take()
+{
+    if (_spare.empty())
+        return curl_easy_init();
+    Easy* easy = _spare.back();
+    _spare.pop_back();
+    return easy;
+}
+
+void HandlePool::give(Easy* easy)
+{
+    if (!easy)
+        return;
+    if (_spare.size() >= maximumSpareHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // The library's reset forgets the list of cookie files without freeing it; setting
+    // none frees it (and leaves a shared cookie store as it is).
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
+    curl_easy_reset(easy);
+    _spare.push_back(easy);
+}
+
+namespace {
+
 struct Mapping {
     ErrorCode code;
     const char* description;

@@ -87,6 +87,9 @@ private:
     {
         CookieStore cookies(CookieStore::defaultFile());
         _cookies = &cookies;
+        // Its handles point to the cookie share while they run, so it ends first.
+        curl::HandlePool handles;
+        _handles = &handles;
         ReportBatch reports;
         while (true) {
             const bool stopping = takeCommands();
@@ -114,6 +117,7 @@ private:
             transfer->failCancelled();
         _waiting.clear();
         cookies.save();
+        _handles = nullptr;
         _cookies = nullptr;
     }
 
@@ -158,7 +162,7 @@ private:
 
     void attach(std::shared_ptr<Transfer> transfer)
     {
-        if (transfer->attach(_multi, _cookies->share()) != Transfer::Outcome::Attached)
+        if (transfer->attach(_multi, _cookies->share(), _handles) != Transfer::Outcome::Attached)
             return;
         ++_runningPerHost[transfer->hostKey()];
         Transfer* key = transfer.get();
@@ -265,6 +269,7 @@ private:
     std::condition_variable _idleChanged;
 
     CookieStore* _cookies = nullptr;
+    curl::HandlePool* _handles = nullptr;
     std::unordered_map<Transfer*, std::shared_ptr<Transfer>> _active;
     std::deque<std::shared_ptr<Transfer>> _waiting;
     std::unordered_map<std::string, int> _runningPerHost;

@@ -120,14 +120,9 @@ Transfer::Transfer(Parameters parameters, Listener listener, std::shared_ptr<voi
 {
     if (!_parameters.downloadDestinationPath.empty())
         _download.emplace(_parameters.downloadDestinationPath);
-    // The first attempt's reply and the library's handle are made here, on the thread that
-    // will most likely let go of them, so that the network thread only runs the transfer.
+    // The first attempt's reply is made here, on the thread that will let go of it.
     resetReply();
     prepareHeaderFields();
-    curl::ensureInitialized();
-    _easy = curl_easy_init();
-    if (_easy)
-        configureHandle();
 }
 
 Transfer::~Transfer()
@@ -139,20 +134,21 @@ Transfer::~Transfer()
     releaseOwner();
 }
 
-Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies)
+Transfer::Outcome Transfer::attach(curl::Multi* multi, curl::Share* cookies, curl::HandlePool* handles)
 {
     _multi = multi;
+    _cookies = cookies;
+    _handles = handles;
     if (!isMethodToken(_parameters.method)) {
         report(makeError(ErrorCode::Other, "The request could not be made for this method"));
         return Outcome::Reported;
     }
+    _easy = _handles->take();
     if (!_easy) {
         report(makeError(ErrorCode::Other, "The request could not be made"));
         return Outcome::Reported;
     }
-    // The cookie share belongs to the network thread; the handle points to it only there.
-    if (_parameters.handleCookies)
-        curl_easy_setopt(_easy, CURLOPT_SHARE, cookies);
+    configureHandle();
     if (!startAttempt()) {
         report(makeError(ErrorCode::Other, "The request could not be made"));
         return Outcome::Reported;
@@ -193,9 +189,13 @@ void Transfer::configureHandle()
     curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, maximumRedirects);
 
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-    // The cookie engine, with the shared store once the network thread runs the transfer.
-    if (_parameters.handleCookies)
+    // A handle from the pool may still be attached to the store: detach it explicitly.
+    if (_parameters.handleCookies) {
+        curl_easy_setopt(_easy, CURLOPT_SHARE, _cookies);
         curl_easy_setopt(_easy, CURLOPT_COOKIEFILE, "");
+    } else {
+        curl_easy_setopt(_easy, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
+    }
 
     // Certificates are always checked; a trust-store file only replaces whom we trust.
     curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -313,15 +313,16 @@ void Transfer::discard()
     releaseOwner();
 }
 
-// The handle lets go of the cookie share on the network thread, while the share still
-// exists, so that it may end on any thread; a partial download goes before anyone hears
-// that the transfer ended.
+// The handle goes on the network thread, while the cookie share it points to still exists;
+// a partial download goes before anyone hears that the transfer ended.
 void Transfer::cleanUp()
 {
     detach();
     _multi = nullptr;
-    if (_easy)
-        curl_easy_setopt(_easy, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
+    if (_easy) {
+        _handles->give(_easy);
+        _easy = nullptr;
+    }
     if (_download)
         _download->discard();
 }

@@ -90,10 +90,10 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // Points the transfer's handle to the cookie share and adds it to the multi handle for
-    // the first attempt; a request that cannot be made reports its failure at once
-    // (Reported).
-    Outcome attach(curl::Multi* multi, curl::Share* cookies);
+    // Takes a handle from the pool for the first attempt and adds it to the multi handle;
+    // a request that cannot be made reports its failure at once (Reported). The handle
+    // goes back to the pool when the transfer ends.
+    Outcome attach(curl::Multi* multi, curl::Share* cookies, curl::HandlePool* handles);
     // The multi handle says the attempt ended with that result code. Removes the handle.
     Outcome finish(int resultCode);
     // Called once the inactivity deadline has passed. Removes the handle.
@@ -144,6 +144,8 @@ private:
     Listener _listener;
     std::shared_ptr<void> _owner;
     curl::Multi* _multi = nullptr;
+    curl::Share* _cookies = nullptr;
+    curl::HandlePool* _handles = nullptr;
     curl::Easy* _easy = nullptr;
     struct curl_slist* _headerList = nullptr;
     std::optional<std::string> _userAgentLine;
